@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the running server need on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # desktop framework
+  qt6-base-dev libqt6printsupport6 libqt6network6 qt6-qpa-plugins libgl-dev
+  # PDF: MuPDF and the static libraries it needs
+  libmupdf-dev mupdf-tools libharfbuzz-dev libfreetype-dev libjbig2dec0-dev
+  libopenjp2-7-dev libgumbo-dev libmujs-dev
+  # rasters, colour, edges, compression, XML, digests
+  libtiff-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev libgraphicsmagick++1-dev
+  zlib1g-dev libpugixml-dev libssl-dev
+  # printing
+  libcups2 cups-client
+  # tests
+  libgtest-dev googletest
+  # Japanese text and the free ICC profiles used in place of the vendor's
+  fonts-ipafont-gothic fonts-ipafont-mincho fontconfig libgs-common
+  # headless windows for screenshots and desktop tests
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
