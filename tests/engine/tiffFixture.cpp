@@ -36,6 +36,13 @@ bool tiffFixture::write(const QString &path) const
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, xResolution);
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, resolutionUnit);
     }
+    if (headerOnly) {
+        // One strip of a single byte: the directory is complete, the pixels are not there.
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        uint8_t byte = 0;
+        return TIFFWriteRawStrip(tif, 0, &byte, 1) == 1;
+    }
     std::vector<uint8_t> pixels = data;
     if (pixels.empty())
         pixels.assign(rowBytes() * height, 0);

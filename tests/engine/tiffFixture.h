@@ -17,6 +17,7 @@ struct tiffFixture {
     uint16_t extraSamples = 0;
     uint16_t inkSet = 0;          // 0: tag not written
     bool tiled = false;
+    bool headerOnly = false;      // declares the size, writes no pixel data
     float xResolution = 300;      // <= 0: tag not written
     uint16_t resolutionUnit = 2;
     std::vector<uint8_t> data;
