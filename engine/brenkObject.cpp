@@ -7,6 +7,7 @@
 #include "engine/pageRaster.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
+#include "shared/fileItems.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,9 +19,6 @@
 #include <new>
 
 namespace {
-
-const QString pdfType = QStringLiteral("application/pdf");
-const QString tiffType = QStringLiteral("image/tiff");
 
 // Error codes of the stages, for what an exception inside one of them means.
 enum : int64_t {
@@ -179,7 +177,7 @@ bool brenkObject::standbySteps(bool copy, int64_t &stage)
         error = codeTemporaryFolder;
         return false;
     }
-    emptyFolder(folderTemporary);
+    deleteFolderItems(folderTemporary);
 
     if (copy) {
         for (qsizetype i = 0; i < inputfiles.size(); ++i) {
@@ -200,7 +198,7 @@ bool brenkObject::standbySteps(bool copy, int64_t &stage)
     }
     for (const QString &file : std::as_const(inputfiles)) {
         const QString type = inputFileType(file);
-        if (type != pdfType && type != tiffType) {
+        if (!isPdfType(type) && !isTiffType(type)) {
             error = codeUnsupported;
             return false;
         }
@@ -208,7 +206,7 @@ bool brenkObject::standbySteps(bool copy, int64_t &stage)
 
     stage = codePdf;
     std::vector<int64_t> counts;
-    const bool pdf = fileFormat() == pdfType;
+    const bool pdf = isPdfType(fileFormat());
     for (const QString &file : std::as_const(inputfiles)) {
         int64_t count = 1;
         if (pdf && !pdfPageCount(file, count)) {
@@ -246,7 +244,7 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     resetPageParameter();
 
     QStringList rasters = inputfiles;
-    if (fileFormat() == pdfType) {
+    if (isPdfType(fileFormat())) {
         stage = codePdf;
         rasters.clear();
         if (!pdfPageRasters(rasters))

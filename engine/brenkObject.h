@@ -49,7 +49,7 @@ public:
     bool different() const;
     QString fileName() const;
     QString fileExtension() const;
-    // "application/pdf" or "image/tiff" by the base input's extension, any letter case; "" otherwise.
+    // The base input's file type by its extension, any letter case: "application/pdf", "image/tiff" or another.
     QString fileFormat() const;
     bool userCancel() const { return userCancel_; }
     void setUserCancel(bool value);

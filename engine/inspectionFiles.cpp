@@ -1,5 +1,7 @@
 #include "inspectionFiles.h"
 
+#include "shared/fileTypeSets.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,35 +9,29 @@
 
 QString inputFileType(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return QStringLiteral("application/pdf");
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff") || suffix == QLatin1String("jfx"))
-        return QStringLiteral("image/tiff");
-    return QString();
+    openFileTypesBuild();
+    return fileTypeNameOf(path);
 }
 
-void emptyFolder(const QString &folder)
+bool isPdfType(const QString &type)
 {
-    const QDir dir(folder);
-    const QFileInfoList items =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const QFileInfo &item = items.at(i);
-        if (item.isDir() && !item.isSymLink())
-            QDir().rmdir(item.filePath());
-        else
-            QFile::remove(item.filePath());
-    }
+    openFileTypesBuild();
+    return type == openTypePdf()->name;
+}
+
+bool isTiffType(const QString &type)
+{
+    openFileTypesBuild();
+    return type == openTypeTiff()->name;
 }
 
 QString copyFileName(const QString &key, int64_t index, const QString &input)
 {
     const QString type = inputFileType(input);
     QString extension;
-    if (type == QLatin1String("application/pdf"))
+    if (isPdfType(type))
         extension = QStringLiteral(".pdf");
-    else if (type == QLatin1String("image/tiff"))
+    else if (isTiffType(type))
         extension = QStringLiteral(".tif");
     return key + QStringLiteral("_copy_") + QString::number(index) + extension;
 }

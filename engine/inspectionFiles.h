@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-// "application/pdf" for a .pdf file, "image/tiff" for .jfx, .tif and .tiff,
-// in any letter case; "" for anything else. Only the name is looked at.
+// The file type of an input as the open file-type set recognises it by its
+// extension, in any letter case: "application/pdf" for .pdf, "image/tiff" for
+// .jfx, .tif and .tiff, another name or "" for anything else.
 QString inputFileType(const QString &path);
-
-// Deletes every item directly inside the folder, the last one first; an item
-// that cannot be deleted stays, without report.
-void emptyFolder(const QString &folder);
+bool isPdfType(const QString &type);
+bool isTiffType(const QString &type);
 
 // The name of input `index`'s copy in the temporary folder: the key, "_copy_",
 // the index and ".pdf" or ".tif" by the input's kind (nothing for another kind).
