@@ -5,6 +5,7 @@
 #include "engine/inspectionPanel.h"
 #include "engine/pagePlacement.h"
 #include "engine/pageRaster.h"
+#include "platform/pdf/pdfDocument.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
@@ -406,9 +407,13 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
 
 bool brenkObject::pdfPageCount(const QString &path, int64_t &count)
 {
-    Q_UNUSED(path);
-    count = 0;
-    return false;
+    // Opened only to be counted; nothing stays open after standby.
+    pdfDocument pdf;
+    if (!pdf.open(path))
+        return false;
+    count = pdf.pageCount();
+    pdf.close();
+    return true;
 }
 
 std::optional<std::vector<QImage>> brenkObject::processDifference(const QStringList &rasters, const rectRef &area)

@@ -7,6 +7,8 @@
 
 bool testEngine::pdfPageCount(const QString &path, int64_t &count)
 {
+    if (pdfPages.empty())
+        return brenkObject::pdfPageCount(path, count);
     const auto found = pdfPages.find(QFileInfo(path).fileName());
     if (found == pdfPages.end())
         return false;

@@ -29,7 +29,8 @@ public:
     using brenkObject::positionCornerAdjustment;
     using brenkObject::tif_readingContent;
 
-    std::map<QString, int64_t> pdfPages;   // file name -> page count; missing: cannot be opened
+    // File name -> page count, a missing name cannot be opened; when empty the PDF layer counts.
+    std::map<QString, int64_t> pdfPages;
     QString cmykProfileOverride;           // non-empty: the CMYK profile file used instead
     int comparisons = 0;
     int savings = 0;

@@ -1,4 +1,5 @@
 #include "engineTestSupport.h"
+#include "platform/pdf/pdfFixture.h"
 #include "shared/coreObject.h"
 
 #include <QDateTime>
@@ -93,6 +94,31 @@ TEST_F(StandbyTest, ChecksAndCodes)
 }
 
 // The temporary folder is emptied only once the inputs are known to exist.
+// Real PDF files, counted by the PDF layer.
+TEST_F(StandbyTest, PdfPageCounts)
+{
+    const pageSpec page("/MediaBox [0 0 200 300]", "");
+    struct Case { const char *name; int oldPages, newPages; int64_t code, pageCount; };
+    const Case cases[] = {
+        {"3 against 5", 3, 5, 0, 5},
+        {"5 against 3", 5, 3, 0, 5},
+        {"1 against 1", 1, 1, 0, 1},
+        {"no pages on either side", 0, 0, 26, 0},
+        {"no pages against 2", 0, 2, 0, 2},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(inputPath("old.pdf"), pdfWithPages(std::vector<pageSpec>(size_t(c.oldPages), page))));
+        ASSERT_TRUE(writeFile(inputPath("new.pdf"), pdfWithPages(std::vector<pageSpec>(size_t(c.newPages), page))));
+        auto engine = makeEngine({inputPath("old.pdf"), inputPath("new.pdf")});
+        EXPECT_EQ(engine->standby(false), c.code == 0) << c.name;
+        EXPECT_EQ(engine->error, c.code) << c.name;
+        EXPECT_EQ(engine->pageCount, c.pageCount) << c.name;
+    }
+    auto broken = makeEngine({inputPath("old.pdf"), junkInput("broken.pdf")});
+    EXPECT_FALSE(broken->standby(false));
+    EXPECT_EQ(broken->error, 18);
+}
+
 TEST_F(StandbyTest, TemporaryFolderEmptied)
 {
     leaveMarkers();
