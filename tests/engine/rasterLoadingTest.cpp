@@ -197,6 +197,22 @@ TEST_F(RasterLoadingTest, RefusedPairs)
     }
 }
 
+// A raster whose header is sound but whose pixels are not there fails when it is decoded.
+TEST_F(RasterLoadingTest, MissingPixelData)
+{
+    for (uint16_t samples : {uint16_t(3), uint16_t(4)}) {
+        tiffFixture truncated = solidRaster(40, 40, samples, samples == 4 ? 5 : 2, {});
+        truncated.data.clear();
+        truncated.headerOnly = true;
+        auto engine = load(solidRaster(40, 40, samples, samples == 4 ? 5 : 2, std::vector<uint8_t>(samples, 0)),
+                           truncated);
+        EXPECT_FALSE(loaded) << samples;
+        EXPECT_EQ(engine->error, 19) << samples;
+        EXPECT_FALSE(engine->pictures[0].isNull()) << samples;   // the old version was done first
+        EXPECT_TRUE(engine->pictures[1].isNull()) << samples;
+    }
+}
+
 TEST_F(RasterLoadingTest, PageOfExactlyTheLimitPasses)
 {
     auto engine = load(solidRaster(30000, 1, 1, 1, {0}), solidRaster(1, 1, 1, 1, {0}), jobAt(1));
