@@ -2,7 +2,9 @@
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -147,6 +149,16 @@ TEST_F(RasterLoadingTest, CmykDisplayPicture)
         EXPECT_EQ(picture.pixel(1, y), qRgb(ink[0], ink[1], ink[2]));
         EXPECT_EQ(picture.pixel(8, y), qRgb(ink[0], ink[1], ink[2]));
         EXPECT_EQ(picture.pixel(9, y), qRgb(paper[0], paper[1], paper[2]));
+    }
+}
+
+// The build puts the stand-in profiles into the program's resource folder under the generic names.
+TEST_F(RasterLoadingTest, ProfilesInTheResourceFolder)
+{
+    for (const char *name : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"}) {
+        const QString expected = QDir(core()->applicationResourceFolder()).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QFileInfo(expected).isFile()) << name;
+        EXPECT_EQ(QDir::fromNativeSeparators(core()->colorProfilePath(QString::fromUtf8(name))), expected) << name;
     }
 }
 
