@@ -51,6 +51,17 @@ bool settingsIO::fixedFile(const char *fileName, QString &file)
     return true;
 }
 
+int64_t settingsIO::readerFile(const char *fileName, const QString &path, QString &file)
+{
+    if (path.isEmpty()) {
+        if (!fixedFile(fileName, file))
+            return errorNoPlace;
+    } else {
+        file = existingItem(path);
+    }
+    return file.isEmpty() || !QFileInfo::exists(file) ? int64_t(errorMissing) : 0;
+}
+
 bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path)
 {
     error = 0;
@@ -76,18 +87,8 @@ bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QSt
     Q_UNUSED(flag);
     error = 0;
     QString file;
-    if (path.isEmpty()) {
-        if (!fixedFile(jobsFileName, file)) {
-            error = errorNoPlace;
-            return false;
-        }
-    } else {
-        file = existingItem(path);
-    }
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        error = errorMissing;
+    if ((error = readerFile(jobsFileName, path, file)) != 0)
         return false;
-    }
     QByteArray bytes;
     if (!readWholeFile(file, bytes)) {
         error = errorFile;
@@ -140,16 +141,9 @@ bool settingsIO::appInput(const configRef &config, const QString &path)
     int64_t version = 0;
     QString file;
     QByteArray bytes;
-    if (path.isEmpty() && !fixedFile(preferencesFileName, file))
-        error = errorNoPlace;
-    else if (!path.isEmpty() && (file = existingItem(path)).isEmpty())
-        error = errorMissing;
-    else if (!QFileInfo::exists(file))
-        error = errorMissing;
-    else if (!readWholeFile(file, bytes))
-        error = errorFile;
-    else
-        error = readPreferencesText(bytes, *config, version);
+    error = readerFile(preferencesFileName, path, file);
+    if (error == 0)
+        error = readWholeFile(file, bytes) ? readPreferencesText(bytes, *config, version) : errorFile;
     // Runs on every path, so that preferences never read keep the log 10 days.
     if (!adjustmentConfig(*config, version) && error == 0)
         error = errorMigration;
@@ -168,18 +162,8 @@ bool settingsIO::logInput(std::vector<logRef> &logs, const configRef &config, co
     error = 0;
     const QDateTime now = place.now ? place.now() : QDateTime::currentDateTime();
     QString file;
-    if (path.isEmpty()) {
-        if (!fixedFile(logFileName, file)) {
-            error = errorNoPlace;
-            return false;
-        }
-    } else {
-        file = existingItem(path);
-    }
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        error = errorMissing;
+    if ((error = readerFile(logFileName, path, file)) != 0)
         return false;
-    }
     QByteArray bytes;
     if (!config || !readWholeFile(file, bytes)) {
         error = errorFile;

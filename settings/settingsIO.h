@@ -101,7 +101,10 @@ public:
     const settingsContext &context() const { return place; }
 
 private:
+    // The fixed file in the data folder; false when the data folder cannot be had or is missing.
     bool fixedFile(const char *fileName, QString &file);
+    // The existing file a reader reads: 0, or the code for a missing data folder or file.
+    int64_t readerFile(const char *fileName, const QString &path, QString &file);
 
     settingsContext place;
 };
