@@ -1,6 +1,7 @@
 #include "settingsIO.h"
 
 #include "settings/detail/settingsDetail.h"
+#include "shared/fileItems.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,15 +9,6 @@
 using namespace settingsDetail;
 
 namespace {
-
-// The existing file or folder a path names; empty when it names nothing.
-QString existingItem(const QString &path)
-{
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return {};
-    const QString item = QDir::fromNativeSeparators(path);
-    return QFileInfo::exists(item) ? item : QString();
-}
 
 // The file a writer's path names, which need not exist; empty when the path names no file.
 QString targetFile(const QString &path)
@@ -57,7 +49,7 @@ int64_t settingsIO::readerFile(const char *fileName, const QString &path, QStrin
         if (!fixedFile(fileName, file))
             return errorNoPlace;
     } else {
-        file = existingItem(path);
+        file = pathToFolderItem(path);
     }
     return file.isEmpty() || !QFileInfo::exists(file) ? int64_t(errorMissing) : 0;
 }
@@ -120,7 +112,7 @@ bool settingsIO::appOutput(const configRef &config, const QString &path)
         return false;
     }
     QString file;
-    if (path.isEmpty() ? !fixedFile(preferencesFileName, file) : (file = existingItem(path)).isEmpty()) {
+    if (path.isEmpty() ? !fixedFile(preferencesFileName, file) : (file = pathToFolderItem(path)).isEmpty()) {
         error = errorNoPlace;
         return false;
     }
@@ -179,7 +171,7 @@ bool settingsIO::logOutput(const std::vector<logRef> &logs, const configRef &con
     Q_UNUSED(config);
     error = 0;
     QString file;
-    if (path.isEmpty() ? !fixedFile(logFileName, file) : (file = existingItem(path)).isEmpty()) {
+    if (path.isEmpty() ? !fixedFile(logFileName, file) : (file = pathToFolderItem(path)).isEmpty()) {
         error = errorNoPlace;
         return false;
     }

@@ -2,6 +2,10 @@
 
 #include "settings/detail/settingsDetail.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 jobRef goldenJob(const coreObject &state)
@@ -229,6 +233,35 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
     EXPECT_EQ(io.error, settingsIO::errorFile);
     EXPECT_EQ(read(jobsFile()), before);
 
+    // A write that fails part-way, here at a file-size limit that binds root too.
+    {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(before.size() + 100);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        // A text shorter than the file buffer fails only when flushed; a longer one while written.
+        auto large = goldenJob(state);
+        large->saves[0]->printString = QString(100000, 'p');
+        const std::vector<jobRef> lists[] = {std::vector<jobRef>(5, goldenJob(state)), {large}};
+        bool written[2];
+        int64_t codes[2];
+        for (int i = 0; i < 2; ++i) {
+            written[i] = io.JobsOutput(lists[i], {});
+            codes[i] = io.error;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(written[i]) << i;
+            EXPECT_EQ(codes[i], settingsIO::errorFile) << i;
+        }
+        EXPECT_EQ(read(jobsFile()), before);
+        EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{settingsIO::jobsFileName})
+            << "no temporary file is left behind";
+    }
+
     // Saving a shorter list over a longer one leaves exactly the new list.
     ASSERT_TRUE(io.JobsOutput({goldenJob(state)}, jobsFile()));
     EXPECT_EQ(io.error, 0);
@@ -369,6 +402,9 @@ TEST_F(settingsTest, oneStoreResetsItsCodeOnEachCall)
 {
     settingsIO io = store();
     EXPECT_EQ(settingsIO(context()).error, 0);
+    settingsIO withoutState;  // no application state: no data folder
+    EXPECT_FALSE(withoutState.JobsOutput({}, {}));
+    EXPECT_EQ(withoutState.error, settingsIO::errorNoPlace);
     auto config = std::make_shared<configObject>();
     EXPECT_FALSE(io.appInput(config, {}));
     EXPECT_EQ(io.error, settingsIO::errorMissing);
