@@ -26,17 +26,17 @@ bool isEmptyText(const QByteArray &bytes)
 
 } // namespace
 
-settingsIO::settingsIO() : place(settingsContext::fromCore())
+settingsIO::settingsIO() : environment(settingsContext::fromCore())
 {
 }
 
-settingsIO::settingsIO(settingsContext context) : place(std::move(context))
+settingsIO::settingsIO(settingsContext context) : environment(std::move(context))
 {
 }
 
 bool settingsIO::fixedFile(const char *fileName, QString &file)
 {
-    const QString folder = place.dataFolder ? place.dataFolder() : QString();
+    const QString folder = environment.dataFolder ? environment.dataFolder() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     file = QDir(folder).filePath(QString::fromLatin1(fileName));
@@ -54,6 +54,14 @@ int64_t settingsIO::readerFile(const char *fileName, const QString &path, QStrin
     return file.isEmpty() || !QFileInfo::exists(file) ? int64_t(errorMissing) : 0;
 }
 
+bool settingsIO::writerFile(const char *fileName, const QString &path, bool mayCreate, QString &file)
+{
+    if (path.isEmpty())
+        return fixedFile(fileName, file);
+    file = mayCreate ? targetFile(path) : pathToFolderItem(path);
+    return !file.isEmpty();
+}
+
 bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path)
 {
     error = 0;
@@ -63,7 +71,7 @@ bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path
         return false;
     }
     QString file;
-    if (path.isEmpty() ? !fixedFile(jobsFileName, file) : (file = targetFile(path)).isEmpty()) {
+    if (!writerFile(jobsFileName, path, true, file)) {
         error = errorNoPlace;
         return false;
     }
@@ -90,12 +98,12 @@ bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QSt
         return true;
 
     std::vector<jobRef> read;
-    const int64_t code = readJobsText(bytes, version, place.sizes, read);
+    const int64_t code = readJobsText(bytes, version, environment.sizes, read);
     if (code != 0) {
         error = code;
         return false;
     }
-    if (!adjustmentJobs(read, version, place.presets)) {
+    if (!adjustmentJobs(read, version, environment.presets)) {
         error = errorMigration;
         return false;
     }
@@ -112,7 +120,7 @@ bool settingsIO::appOutput(const configRef &config, const QString &path)
         return false;
     }
     QString file;
-    if (path.isEmpty() ? !fixedFile(preferencesFileName, file) : (file = pathToFolderItem(path)).isEmpty()) {
+    if (!writerFile(preferencesFileName, path, false, file)) {
         error = errorNoPlace;
         return false;
     }
@@ -144,15 +152,15 @@ bool settingsIO::appInput(const configRef &config, const QString &path)
 
 QString settingsIO::getLegacyPath()
 {
-    if (!place.legacyFolders)
+    if (!environment.legacyFolders)
         return {};
-    return findLegacyJobsFile(place.legacyFolders());
+    return findLegacyJobsFile(environment.legacyFolders());
 }
 
 bool settingsIO::logInput(std::vector<logRef> &logs, const configRef &config, const QString &path)
 {
     error = 0;
-    const QDateTime now = place.now ? place.now() : QDateTime::currentDateTime();
+    const QDateTime now = environment.now ? environment.now() : QDateTime::currentDateTime();
     QString file;
     if ((error = readerFile(logFileName, path, file)) != 0)
         return false;
@@ -171,7 +179,7 @@ bool settingsIO::logOutput(const std::vector<logRef> &logs, const configRef &con
     Q_UNUSED(config);
     error = 0;
     QString file;
-    if (path.isEmpty() ? !fixedFile(logFileName, file) : (file = pathToFolderItem(path)).isEmpty()) {
+    if (!writerFile(logFileName, path, false, file)) {
         error = errorNoPlace;
         return false;
     }

@@ -228,6 +228,10 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
     EXPECT_EQ(io.error, settingsIO::errorFile);
     EXPECT_TRUE(QFileInfo(blocked + "/inside").isDir());
 
+    // A path that names a folder, not a file, gives no file item.
+    EXPECT_FALSE(io.JobsOutput({goldenJob(state)}, temporary.path() + "/"));
+    EXPECT_EQ(io.error, settingsIO::errorNoPlace);
+
     // A target below a regular file cannot be created.
     EXPECT_FALSE(io.JobsOutput({goldenJob(state)}, jobsFile() + "/below.plist"));
     EXPECT_EQ(io.error, settingsIO::errorFile);
