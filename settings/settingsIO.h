@@ -31,7 +31,7 @@ public:
     // The layout version this release writes and the oldest jobs layout it reads.
     static constexpr int64_t formatVersion = 24;
     static constexpr int64_t oldestJobsVersion = 20;
-    // Kept as the specified system's name so that job files move between
+    // Kept as the original system's name so that job files move between
     // installations unchanged; the jobs reader refuses any other.
     static constexpr char targetSystem[] = "windows";
 
