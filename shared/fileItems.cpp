@@ -1,0 +1,63 @@
+#include "fileItems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// QFileInfo::exists follows links; a link whose target is gone is still an item here.
+bool itemIsThere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.exists();
+}
+
+QString nativeItemPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
+QString pathToFolderItem(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (itemIsThere(path))
+        return nativeItemPath(path);
+    const QUrl url(path, QUrl::StrictMode);
+    if (url.isLocalFile()) {
+        const QString local = url.toLocalFile();
+        if (!local.isEmpty() && itemIsThere(local))
+            return nativeItemPath(local);
+    }
+    return {};
+}
+
+bool pathExists(const QString &path)
+{
+    return !pathToFolderItem(path).isEmpty();
+}
+
+bool deleteFolderItems(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    // "link/" would be looked up through the link; the cleaned path names the link itself.
+    const QString cleaned = QDir::cleanPath(folder);
+    const QFileInfo info(cleaned);
+    if (info.isSymLink() || !info.isDir())
+        return false;
+    const QFileInfoList items = QDir(cleaned).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        const QString item = it->filePath();
+        if (!it->isSymLink() && it->isDir())
+            QDir().rmdir(item);  // only an empty subfolder goes
+        else
+            QFile::remove(item);  // a link goes itself, its target stays
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The existing item that a path text names, as an absolute native path, or an
+// empty text when nothing is there. A link is the item itself, never resolved,
+// so a dangling link still counts. A "file://" URL is taken as a second reading.
+QString pathToFolderItem(const QString &path);
+
+// Whether a path text names an existing item (a link counts, resolved or not).
+bool pathExists(const QString &path);
+
+// Deletes the items directly inside a folder. Links are deleted themselves and
+// never followed; a subfolder goes only when it is empty; an item that cannot be
+// deleted stays. Returns false without touching anything when the folder is a
+// link or not a folder.
+bool deleteFolderItems(const QString &folder);
