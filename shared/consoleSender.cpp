@@ -26,6 +26,9 @@ std::string integerText(int64_t v)
 // Shortest text that reads back to the same real, "." as the point, whole numbers without one.
 std::string realText(double v)
 {
+    // Whole numbers as integers, also those the shortest form would write with an exponent.
+    if (std::trunc(v) == v && std::fabs(v) < 9.0e18)
+        return std::to_string(int64_t(v));
     char buffer[64];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);

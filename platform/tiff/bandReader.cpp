@@ -99,11 +99,17 @@ bool tiffBandReader::readRows(int64_t first, int64_t count, const rowSink &take)
 bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowSink &take)
 {
     TIFF *t = tiff->tif.get();
+    // Compressed strips decode only from their start: begin at the strip's first row.
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const int64_t stripRows = std::clamp<int64_t>(rowsPerStrip, 1, imageHeight);
+    const int64_t start = first - first % stripRows;
     std::vector<uint8_t> row(size_t(imageWidth) * size_t(deliveredBytes));
-    for (int64_t y = first; y < first + count; ++y) {
+    for (int64_t y = start; y < first + count; ++y) {
         if (TIFFReadScanline(t, row.data(), uint32_t(y), 0) < 0)
             return false;
-        take(y, row.data());
+        if (y >= first)
+            take(y, row.data());
     }
     return true;
 }
