@@ -2,6 +2,7 @@
 
 #include "platform/png/pngCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -59,14 +60,12 @@ bool bandPicture::encodePng(QByteArray &png) const
     std::vector<uint8_t> entries;
     for (const colour &c : palette)
         entries.insert(entries.end(), c.begin(), c.end());
-    // Every index must name an entry: a stray one is mended to white, as the RGB rows read it.
-    const size_t known = palette.size();
-    return encodeIndexedPng(width, height, entries, [this, known](int64_t y, uint8_t *out) {
-        const uint8_t *row = indices.data() + size_t(y) * size_t(width);
-        std::memcpy(out, row, size_t(width));
-        if (known < 256)
-            for (int64_t x = 0; x < width; ++x)
-                if (out[x] >= known)
-                    out[x] = 0;
-    }, png);
+    uint8_t highest = 0;
+    for (uint8_t index : indices)
+        highest = std::max(highest, index);
+    if (highest < palette.size())
+        return encodeIndexedPng(width, height, entries,
+                                [this](int64_t y) { return indices.data() + size_t(y) * size_t(width); }, png);
+    // An index without an entry: the RGB rows read it as white.
+    return encodeRgbPng(width, height, [this](int64_t y, uint8_t *rgb) { rgbRow(y, rgb); }, png);
 }

@@ -46,9 +46,14 @@ void failWithJump(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height,
-               const std::function<void(int64_t, uint8_t *)> &source, std::vector<uint8_t> &row,
-               const std::vector<png_color> &palette)
+// Rows come from fill (into row) or, for palette pictures, straight from give.
+struct rowFeed {
+    std::function<void(int64_t, uint8_t *)> fill;
+    std::function<const uint8_t *(int64_t)> give;
+};
+
+bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, const rowFeed &source,
+               std::vector<uint8_t> &row, const std::vector<png_color> &palette)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -63,8 +68,12 @@ bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height,
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int64_t y = 0; y < height; ++y) {
-        source(y, row.data());
-        png_write_row(png, row.data());
+        if (source.give) {
+            png_write_row(png, source.give(y));
+        } else {
+            source.fill(y, row.data());
+            png_write_row(png, row.data());
+        }
     }
     png_write_end(png, info);
     return true;
@@ -101,8 +110,8 @@ bool readRows(png_structp png, png_infop info, int64_t &width, int64_t &height, 
 
 namespace {
 
-bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &palette,
-               const std::function<void(int64_t, uint8_t *)> &source, QByteArray &png)
+bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &palette, const rowFeed &source,
+               QByteArray &png)
 {
     const int64_t channels = palette.empty() ? 3 : 1;
     if (width < 1 || height < 1 || width > PNG_UINT_31_MAX / 3 || height > PNG_UINT_31_MAX)
@@ -120,7 +129,7 @@ bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &pale
     png_set_write_fn(writer, &state, appendBytes, flushNothing);
     bool ok = false;
     try {
-        std::vector<uint8_t> row(size_t(width * channels));
+        std::vector<uint8_t> row(source.give ? 0 : size_t(width * channels));
         ok = writeRows(writer, info, width, height, source, row, palette);
     } catch (...) {
         ok = false;
@@ -135,7 +144,7 @@ bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &pale
 
 bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png)
 {
-    return encodePng(width, height, {}, source, png);
+    return encodePng(width, height, {}, rowFeed{source, nullptr}, png);
 }
 
 bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> &palette,
@@ -146,7 +155,7 @@ bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> 
     std::vector<png_color> entries(palette.size() / 3);
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i] = png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-    return encodePng(width, height, entries, source, png);
+    return encodePng(width, height, entries, rowFeed{nullptr, source}, png);
 }
 
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)

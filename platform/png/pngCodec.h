@@ -14,8 +14,8 @@ using rgbRowSource = std::function<void(int64_t row, uint8_t *rgb)>;
 // the same bytes. False when libpng fails or a size is out of range.
 bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png);
 
-// Fills one row of palette indices: width bytes.
-using indexRowSource = std::function<void(int64_t row, uint8_t *indices)>;
+// Gives one row of palette indices: width bytes, each naming a palette entry.
+using indexRowSource = std::function<const uint8_t *(int64_t row)>;
 
 // An 8-bit palette PNG (at most 256 RGB entries, 3 bytes each in palette),
 // with the same fixed settings: a third of the RGB form's data to compress,

@@ -49,7 +49,7 @@ bool tiffBandReader::open(const QString &path)
     silenceLibtiff();
     if (path.isEmpty())
         return false;
-    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "rm");
     if (!raw)
         return false;
     auto h = std::make_unique<handle>();

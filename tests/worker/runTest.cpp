@@ -3,6 +3,7 @@
 #include "workerFixtures.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -156,6 +158,15 @@ TEST(workerRun, comparesABandEndToEnd)
         const bool white = point[size_t(3 * i)] == 255 && point[size_t(3 * i + 1)] == 255;
         EXPECT_EQ(red, bool(pages.changed[size_t(i)])) << i;
         EXPECT_TRUE(red || white) << i;
+    }
+    // The server may decode the pictures with Qt as well: the same pixels.
+    for (const QByteArray *png : {&reader->pointData, &reader->borderData}) {
+        const QImage image = QImage::fromData(*png).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(image.width(), pagePair::width);
+        const std::vector<uint8_t> &rgb = png == &reader->pointData ? point : frame;
+        for (int y = 0; y < image.height(); ++y)
+            ASSERT_EQ(0, std::memcmp(image.constScanLine(y), rgb.data() + size_t(y) * pagePair::width * 3,
+                                     size_t(pagePair::width) * 3)) << y;
     }
     // The single pixel at (50, 40) gets the square of columns 48 .. 51, rows 38 .. 41.
     for (int64_t y = 36; y < 44; ++y)
