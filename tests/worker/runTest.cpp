@@ -35,8 +35,7 @@ const auto *registered = testing::AddGlobalTestEnvironment(new coreApplication);
 
 QString workerProgram()
 {
-    const QString folder = qEnvironmentVariable("BRENK_BIN_DIR", QStringLiteral(BRENK_DEFAULT_BIN_DIR));
-    return folder + "/brenk_worker";
+    return QStringLiteral(BRENK_BIN_DIR "/brenk_worker");
 }
 
 struct runResult {
