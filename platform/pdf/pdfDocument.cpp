@@ -1,0 +1,528 @@
+#include "platform/pdf/pdfDocument.h"
+#include "platform/pdf/pdfContext.h"
+#include "platform/tiff/cmykTiffWriter.h"
+
+#include <QFile>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// Every MuPDF sequence below lives in a plain function whose locals have no
+// destructors: fz_try is setjmp, and a longjmp would skip them. Results leave
+// these functions as codes; the C++ members above them turn codes into state.
+
+namespace {
+
+constexpr int messageSize = 256;
+
+void keepMessage(fz_context* ctx, char* message)
+{
+    if (message) {
+        std::snprintf(message, messageSize, "%s", fz_caught_message(ctx));
+    }
+}
+
+int caughtCode(fz_context* ctx, int otherwise)
+{
+    return fz_caught(ctx) == FZ_ERROR_MEMORY ? pdfDocument::outOfMemory : otherwise;
+}
+
+int normalisedRotation(int rotate)
+{
+    // Snapped to a quarter turn as MuPDF does when it lays out the page.
+    rotate %= 360;
+    if (rotate < 0)
+        rotate += 360;
+    rotate = 90 * ((rotate + 45) / 90);
+    return rotate >= 360 ? 0 : rotate;
+}
+
+struct pageGeometry {
+    fz_rect mediabox;
+    fz_matrix ctm; // page space to the shown page: y down, origin top left, points
+    fz_rect shown;
+    int rotate;
+};
+
+// MuPDF lays a page out by its CropBox; the inspection measures and renders
+// the MediaBox. The document is only ever held in memory, so the page's
+// CropBox is set to its MediaBox there, and MuPDF's own layout (rotation,
+// UserUnit, a missing box) then serves measuring, rendering and placing alike.
+void layOutByMediaBox(fz_context* ctx, pdf_obj* pageobj, pageGeometry* g)
+{
+    fz_rect mediabox = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(MediaBox)));
+    if (fz_is_empty_rect(mediabox))
+        pdf_dict_del(ctx, pageobj, PDF_NAME(CropBox));
+    else
+        pdf_dict_put_rect(ctx, pageobj, PDF_NAME(CropBox), mediabox);
+    pdf_page_obj_transform(ctx, pageobj, &g->mediabox, &g->ctm);
+    g->shown = fz_transform_rect(g->mediabox, g->ctm);
+    g->rotate = normalisedRotation(pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
+}
+
+int openPdf(fz_context* ctx, const char* name, pdf_document** out, int* pages, int* repaired, char* message)
+{
+    pdf_document* doc = NULL;
+    int code = pdfDocument::none;
+    fz_var(doc);
+    fz_var(code);
+    fz_try(ctx)
+    {
+        doc = pdf_open_document(ctx, name);
+        if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, "")) {
+            code = pdfDocument::encrypted;
+        } else {
+            // A page tree MuPDF cannot walk fails here rather than at the first page.
+            *pages = pdf_count_pages(ctx, doc);
+            *repaired = pdf_was_repaired(ctx, doc);
+        }
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::damaged);
+        keepMessage(ctx, message);
+    }
+    if (code != pdfDocument::none) {
+        pdf_drop_document(ctx, doc);
+        doc = NULL;
+    }
+    *out = doc;
+    return code;
+}
+
+int measurePage(fz_context* ctx, pdf_document* doc, int pageIndex, pageGeometry* g, char* message)
+{
+    int code = pdfDocument::none;
+    fz_var(code);
+    fz_try(ctx)
+    {
+        layOutByMediaBox(ctx, pdf_lookup_page_obj(ctx, doc, pageIndex), g);
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::damaged);
+        keepMessage(ctx, message);
+    }
+    return code;
+}
+
+// What one page's rendering needs between its bands.
+struct renderJob {
+    pdf_page* page;
+    fz_separations* seps;
+    fz_display_list* list; // only when the page is drawn in several bands
+    fz_matrix ctm;
+};
+
+void releaseJob(fz_context* ctx, renderJob* job)
+{
+    fz_drop_display_list(ctx, job->list);
+    fz_drop_separations(ctx, job->seps);
+    fz_drop_page(ctx, (fz_page*)job->page);
+    job->list = NULL;
+    job->seps = NULL;
+    job->page = NULL;
+}
+
+int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, int useList,
+               renderJob* job, char* message)
+{
+    int code = pdfDocument::none;
+    fz_device* dev = NULL;
+    pageGeometry g;
+    fz_var(code);
+    fz_var(dev);
+    job->page = NULL;
+    job->seps = NULL;
+    job->list = NULL;
+    job->ctm = fz_scale(scale, scale);
+    fz_try(ctx)
+    {
+        layOutByMediaBox(ctx, pdf_lookup_page_obj(ctx, doc, pageIndex), &g);
+        job->page = pdf_load_page(ctx, doc, pageIndex);
+        // As mutool draw simulates overprint: spot colours are composited
+        // into CMYK, and a page that overprints gets an empty separations
+        // object, without which the draw device knocks out the inks below.
+        job->seps = fz_page_separations(ctx, (fz_page*)job->page);
+        if (job->seps) {
+            int n = fz_count_separations(ctx, job->seps);
+            for (int i = 0; i < n; ++i)
+                fz_set_separation_behavior(ctx, job->seps, i, FZ_SEPARATION_COMPOSITE);
+        } else if (fz_page_uses_overprint(ctx, (fz_page*)job->page)) {
+            job->seps = fz_new_separations(ctx, 0);
+        }
+        if (useList) {
+            job->list = fz_new_display_list(ctx, g.shown);
+            dev = fz_new_list_device(ctx, job->list);
+            pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", NULL);
+            fz_close_device(ctx, dev);
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, dev);
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::renderFailed);
+        keepMessage(ctx, message);
+        releaseJob(ctx, job);
+    }
+    return code;
+}
+
+// Draws rows y0 .. y1 - 1 of the page into `samples` (width * 4 bytes a row).
+int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigned char* samples, char* message)
+{
+    int code = pdfDocument::none;
+    fz_pixmap* pix = NULL;
+    fz_device* dev = NULL;
+    fz_var(code);
+    fz_var(pix);
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        fz_irect bbox = fz_make_irect(0, y0, width, y1);
+        pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_cmyk(ctx), bbox, job->seps, 0, samples);
+        if (fz_pixmap_components(ctx, pix) != 4)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "raster is not plain CMYK");
+        fz_clear_pixmap(ctx, pix);
+        dev = fz_new_draw_device(ctx, fz_identity, pix);
+        if (job->list)
+            fz_run_display_list(ctx, job->list, dev, job->ctm, fz_rect_from_irect(bbox), NULL);
+        else
+            pdf_run_page_contents_with_usage(ctx, job->page, dev, job->ctm, "Print", NULL);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, dev);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::renderFailed);
+        keepMessage(ctx, message);
+    }
+    return code;
+}
+
+// Appends every content stream of the page, decoded, one after another.
+void appendContents(fz_context* ctx, pdf_obj* contents, fz_buffer* out)
+{
+    if (pdf_is_array(ctx, contents)) {
+        int n = pdf_array_len(ctx, contents);
+        for (int i = 0; i < n; ++i)
+            appendContents(ctx, pdf_array_get(ctx, contents, i), out);
+        return;
+    }
+    if (!pdf_is_stream(ctx, contents))
+        return;
+    fz_buffer* part = pdf_load_stream(ctx, contents);
+    fz_try(ctx)
+    {
+        fz_append_buffer(ctx, out, part);
+        fz_append_byte(ctx, out, '\n');
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, part);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// The page's contents become a form on a new page of pageWidth x pageHeight,
+// placed by the same layout that measuring and rendering use.
+int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageWidth, float pageHeight,
+                  float x, float y, const char* name, char* message)
+{
+    int code = pdfDocument::none;
+    pdf_document* dst = NULL;
+    pdf_graft_map* map = NULL;
+    fz_buffer* form = NULL;
+    fz_buffer* content = NULL;
+    pdf_obj* resources = NULL;
+    pdf_obj* xobject = NULL;
+    pdf_obj* pageResources = NULL;
+    pdf_obj* page = NULL;
+    pageGeometry g;
+    fz_var(code);
+    fz_var(dst);
+    fz_var(map);
+    fz_var(form);
+    fz_var(content);
+    fz_var(resources);
+    fz_var(xobject);
+    fz_var(pageResources);
+    fz_var(page);
+    fz_try(ctx)
+    {
+        pdf_obj* pageobj = pdf_lookup_page_obj(ctx, src, pageIndex);
+        layOutByMediaBox(ctx, pageobj, &g);
+        dst = pdf_create_document(ctx);
+        map = pdf_new_graft_map(ctx, dst);
+
+        form = fz_new_buffer(ctx, 4096);
+        appendContents(ctx, pdf_dict_get(ctx, pageobj, PDF_NAME(Contents)), form);
+        pdf_obj* srcResources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
+        resources = srcResources ? pdf_graft_mapped_object(ctx, map, srcResources) : pdf_new_dict(ctx, dst, 0);
+        xobject = pdf_new_xobject(ctx, dst, g.mediabox, fz_identity, resources, form);
+        pdf_obj* group = pdf_dict_get(ctx, pageobj, PDF_NAME(Group));
+        if (group)
+            pdf_dict_put_drop(ctx, xobject, PDF_NAME(Group), pdf_graft_mapped_object(ctx, map, group));
+
+        // Optional content keeps its print state on the new page.
+        pdf_obj* srcRoot = pdf_dict_get(ctx, pdf_trailer(ctx, src), PDF_NAME(Root));
+        pdf_obj* ocProperties = pdf_dict_get(ctx, srcRoot, PDF_NAME(OCProperties));
+        if (ocProperties) {
+            pdf_obj* dstRoot = pdf_dict_get(ctx, pdf_trailer(ctx, dst), PDF_NAME(Root));
+            pdf_dict_put_drop(ctx, dstRoot, PDF_NAME(OCProperties), pdf_graft_mapped_object(ctx, map, ocProperties));
+        }
+
+        pageResources = pdf_new_dict(ctx, dst, 1);
+        pdf_obj* forms = pdf_dict_put_dict(ctx, pageResources, PDF_NAME(XObject), 1);
+        pdf_dict_puts(ctx, forms, "Fm0", xobject);
+
+        // Shown page (y down, from its top-left corner), then onto the new
+        // page: x from the left edge, y below the top edge, PDF's y up.
+        fz_matrix m = fz_concat(g.ctm, fz_make_matrix(1, 0, 0, -1, x, pageHeight - y));
+        content = fz_new_buffer(ctx, 128);
+        fz_append_printf(ctx, content, "q %g %g %g %g %g %g cm /Fm0 Do Q\n", m.a, m.b, m.c, m.d, m.e, m.f);
+        page = pdf_add_page(ctx, dst, fz_make_rect(0, 0, pageWidth, pageHeight), 0, pageResources, content);
+        pdf_insert_page(ctx, dst, -1, page);
+
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        pdf_save_document(ctx, dst, name, &options);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, pageResources);
+        pdf_drop_obj(ctx, xobject);
+        pdf_drop_obj(ctx, resources);
+        fz_drop_buffer(ctx, content);
+        fz_drop_buffer(ctx, form);
+        pdf_drop_graft_map(ctx, map);
+        pdf_drop_document(ctx, dst);
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::writeFailed);
+        keepMessage(ctx, message);
+    }
+    return code;
+}
+
+// A PDF may carry a few bytes of junk before its header; readers look in the
+// first kilobyte, so this does too.
+bool looksLikePdf(const QByteArray& head)
+{
+    return head.indexOf("%PDF-") >= 0;
+}
+
+} // namespace
+
+int64_t pdfPixels(double points, double dpi)
+{
+    return std::llround(dpi / 72.0 * points);
+}
+
+pdfDocument::~pdfDocument()
+{
+    close();
+}
+
+bool pdfDocument::fail(code c, const char* message)
+{
+    error = c;
+    errorText = message ? QString::fromUtf8(message) : QString();
+    return false;
+}
+
+void pdfDocument::close()
+{
+    if (!doc_)
+        return;
+    fz_context* ctx = pdfContext();
+    pdf_drop_document(ctx, doc_);
+    // Decoded images and fonts of this file are of no use to the next one.
+    fz_empty_store(ctx);
+    doc_ = nullptr;
+    pageCount_ = 0;
+    repaired_ = false;
+}
+
+bool pdfDocument::open(const QString& path)
+{
+    close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(notFound);
+    if (!looksLikePdf(file.read(1024)))
+        return fail(notPdf);
+    file.close();
+
+    fz_context* ctx = pdfContext();
+    if (!ctx)
+        return fail(noLibrary);
+    const QByteArray name = QFile::encodeName(path);
+    pdf_document* doc = nullptr;
+    int pages = 0;
+    int repaired = 0;
+    char message[messageSize] = {};
+    const int c = openPdf(ctx, name.constData(), &doc, &pages, &repaired, message);
+    if (c != none)
+        return fail(code(c), message);
+    doc_ = doc;
+    pageCount_ = pages;
+    repaired_ = repaired != 0;
+    return true;
+}
+
+bool pdfDocument::checkPage(int pageIndex)
+{
+    if (!doc_ || pageIndex < 0 || pageIndex >= pageCount_)
+        return fail(noSuchPage);
+    return true;
+}
+
+bool pdfDocument::pageBox(int pageIndex, pdfPageBox& box)
+{
+    if (!checkPage(pageIndex))
+        return false;
+    pageGeometry g;
+    char message[messageSize] = {};
+    const int c = measurePage(pdfContext(), doc_, pageIndex, &g, message);
+    if (c != none)
+        return fail(code(c), message);
+    box.x0 = g.mediabox.x0;
+    box.y0 = g.mediabox.y0;
+    box.x1 = g.mediabox.x1;
+    box.y1 = g.mediabox.y1;
+    box.rotate = g.rotate;
+    box.width = double(g.shown.x1) - double(g.shown.x0);
+    box.height = double(g.shown.y1) - double(g.shown.y0);
+    return true;
+}
+
+namespace {
+
+// The pixel size of a page, or false when it is not a raster MuPDF can hold.
+bool pixelSize(const pdfPageBox& box, double dpi, int& width, int& height)
+{
+    if (!(dpi > 0) || !std::isfinite(dpi))
+        return false;
+    const int64_t w = pdfPixels(box.width, dpi);
+    const int64_t h = pdfPixels(box.height, dpi);
+    if (w < 1 || h < 1 || w > INT_MAX / 4 || h > INT_MAX)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+} // namespace
+
+bool pdfDocument::renderPage(int pageIndex, double dpi, pdfRaster& raster)
+{
+    pdfPageBox box;
+    if (!pageBox(pageIndex, box))
+        return false;
+    int width = 0;
+    int height = 0;
+    if (!pixelSize(box, dpi, width, height))
+        return fail(badSize);
+    try {
+        raster.samples.assign(size_t(width) * size_t(height) * 4, 0);
+    } catch (const std::bad_alloc&) {
+        return fail(outOfMemory);
+    }
+    raster.width = width;
+    raster.height = height;
+    raster.dpi = dpi;
+
+    fz_context* ctx = pdfContext();
+    renderJob job;
+    char message[messageSize] = {};
+    int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), 0, &job, message);
+    if (c == none) {
+        c = drawBand(ctx, &job, width, 0, height, raster.samples.data(), message);
+        releaseJob(ctx, &job);
+    }
+    if (c != none) {
+        raster.samples.clear();
+        raster.samples.shrink_to_fit();
+        return fail(code(c), message);
+    }
+    return true;
+}
+
+bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath, size_t bandBytes)
+{
+    pdfPageBox box;
+    if (!pageBox(pageIndex, box))
+        return false;
+    int width = 0;
+    int height = 0;
+    if (!pixelSize(box, dpi, width, height))
+        return fail(badSize);
+    const size_t rowBytes = size_t(width) * 4;
+    const int bandRows = int(std::min<size_t>(size_t(height), std::max<size_t>(1, bandBytes / rowBytes)));
+    std::vector<uint8_t> band;
+    try {
+        band.resize(rowBytes * size_t(bandRows));
+    } catch (const std::bad_alloc&) {
+        return fail(outOfMemory);
+    }
+
+    fz_context* ctx = pdfContext();
+    renderJob job;
+    char message[messageSize] = {};
+    int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), bandRows < height, &job, message);
+    if (c != none)
+        return fail(code(c), message);
+    cmykTiffWriter writer;
+    bool written = writer.begin(tiffPath, width, height, dpi);
+    for (int y0 = 0; written && c == none && y0 < height; y0 += bandRows) {
+        const int y1 = std::min(height, y0 + bandRows);
+        c = drawBand(ctx, &job, width, y0, y1, band.data(), message);
+        if (c == none)
+            written = writer.writeRows(band.data(), y1 - y0, ptrdiff_t(rowBytes));
+    }
+    releaseJob(ctx, &job);
+    if (c != none)
+        return fail(code(c), message);
+    if (!written || !writer.finish())
+        return fail(writeFailed);
+    return true;
+}
+
+bool pdfDocument::writeAdjustedPage(int pageIndex, double pageWidth, double pageHeight,
+                                    double x, double y, const QString& pdfPath)
+{
+    if (!checkPage(pageIndex))
+        return false;
+    if (!(pageWidth > 0) || !(pageHeight > 0))
+        return fail(badSize);
+    const QByteArray name = QFile::encodeName(pdfPath);
+    const QByteArray part = name + ".part";
+    char message[messageSize] = {};
+    const int c = writeAdjusted(pdfContext(), doc_, pageIndex, float(pageWidth), float(pageHeight),
+                                float(x), float(y), part.constData(), message);
+    if (c != none) {
+        std::remove(part.constData());
+        return fail(code(c), message);
+    }
+    if (std::rename(part.constData(), name.constData()) != 0) {
+        std::remove(part.constData());
+        return fail(writeFailed);
+    }
+    return true;
+}

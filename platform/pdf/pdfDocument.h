@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/pdf/pdfPageBox.h"
+#include "platform/pdf/pdfRaster.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+struct pdf_document;
+
+// Pixels for a length in points at a resolution: (dpi / 72) * points in
+// double precision, to the nearest whole number, a half away from zero.
+int64_t pdfPixels(double points, double dpi);
+
+// One PDF file opened through MuPDF, as the inspection needs it: its pages
+// are measured and rendered by their MediaBox with /Rotate honoured, only the
+// page contents are drawn (no annotations), no document script ever runs, and
+// CMYK rendering simulates overprint as the press prints it. Only PDF files
+// open. Every operation returns a flag and leaves its code in `error`.
+// GUI thread only: the layer shares one MuPDF context for the process.
+class pdfDocument {
+public:
+    enum code : int {
+        none = 0,
+        notFound = 1,     // the file is missing or cannot be read
+        notPdf = 2,       // the file does not start like a PDF
+        damaged = 3,      // a PDF that MuPDF cannot repair
+        encrypted = 4,    // a password other than the empty one is needed
+        noSuchPage = 5,   // the page index is outside the document, or nothing is open
+        badSize = 6,      // the resolution or the page's pixel size is unusable
+        outOfMemory = 7,
+        renderFailed = 8, // MuPDF failed while loading or drawing the page
+        writeFailed = 9,  // the raster or PDF file could not be written
+        noLibrary = 10,   // MuPDF could not start
+    };
+
+    // Rendering into a TIFF holds at most this many bytes of raster at once;
+    // a larger page is drawn in bands from one display list.
+    static constexpr size_t defaultBandBytes = size_t(256) << 20;
+
+    pdfDocument() = default;
+    ~pdfDocument();
+    pdfDocument(const pdfDocument&) = delete;
+    pdfDocument& operator=(const pdfDocument&) = delete;
+
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return doc_ != nullptr; }
+    int pageCount() const { return pageCount_; }
+    // MuPDF rebuilt the file's cross-reference table when it opened it.
+    bool wasRepaired() const { return repaired_; }
+
+    // Page indexes count from 0.
+    bool pageBox(int pageIndex, pdfPageBox& box);
+    // The page at pdfPixels(width, dpi) x pdfPixels(height, dpi) of its box.
+    bool renderPage(int pageIndex, double dpi, pdfRaster& raster);
+    // The same raster written as a CMYK TIFF (see cmykTiffWriter), replacing
+    // `tiffPath` only when it is complete.
+    bool renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath,
+                          size_t bandBytes = defaultBandBytes);
+    // Writes a one-page PDF of pageWidth x pageHeight points on which the
+    // page, as shown (rotated, unscaled, clipped to its box), lies with its
+    // top-left corner x points from the left edge and y points below the top
+    // edge. Only its contents are carried, no annotations.
+    bool writeAdjustedPage(int pageIndex, double pageWidth, double pageHeight,
+                           double x, double y, const QString& pdfPath);
+
+    code error = none;
+    QString errorText; // MuPDF's own message for the last failure, if any
+
+private:
+    bool fail(code c, const char* message = nullptr);
+    bool checkPage(int pageIndex);
+
+    pdf_document* doc_ = nullptr;
+    int pageCount_ = 0;
+    bool repaired_ = false;
+};

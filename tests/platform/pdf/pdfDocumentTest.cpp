@@ -1,0 +1,448 @@
+#include "platform/pdf/pdfDocument.h"
+#include "platform/pdf/pdfFixture.h"
+#include "platform/tiffContents.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct inkBox {
+    int left = -1, top = -1, right = -1, bottom = -1; // right and bottom exclusive
+    bool operator==(const inkBox&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const inkBox& b)
+{
+    return os << "[" << b.left << "," << b.top << " - " << b.right << "," << b.bottom << ")";
+}
+
+// The pixels holding more than half of some ink.
+inkBox inkedArea(const pdfRaster& r)
+{
+    inkBox b;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const uint8_t* p = r.pixel(x, y);
+            if (p[0] > 127 || p[1] > 127 || p[2] > 127 || p[3] > 127) {
+                if (b.left < 0 || x < b.left) b.left = x;
+                if (b.top < 0) b.top = y;
+                b.right = std::max(b.right, x + 1);
+                b.bottom = y + 1;
+            }
+        }
+    return b;
+}
+
+class pdfDocumentTest : public ::testing::Test {
+protected:
+    QString fileOf(const std::string& bytes, const QString& name = "in.pdf")
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+    QString pdfOf(const std::vector<pageSpec>& pages, const std::string& treeKeys = "",
+                  const QString& name = "in.pdf")
+    {
+        return fileOf(pdfWithPages(pages, treeKeys), name);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(pdfDocumentTest, countsPagesAndMeasuresTheMediaBoxAsShown)
+{
+    struct boxCase {
+        const char* name;
+        std::string keys;
+        double x0, y0, x1, y1;
+        int rotate;
+        double width, height;
+    };
+    const std::vector<boxCase> cases = {
+        {"plain A4", "/MediaBox [0 0 595 842]", 0, 0, 595, 842, 0, 595, 842},
+        {"origin off zero: height is top minus bottom", "/MediaBox [0 100 595 942]", 0, 100, 595, 942, 0, 595, 842},
+        {"box inherited from the page tree", "", 0, 0, 300, 400, 0, 300, 400},
+        {"quarter turn swaps the sides", "/MediaBox [0 0 200 100] /Rotate 90", 0, 0, 200, 100, 90, 100, 200},
+        {"negative turn", "/MediaBox [0 0 200 100] /Rotate -90", 0, 0, 200, 100, 270, 100, 200},
+        {"half turn keeps the sides", "/MediaBox [0 0 200 100] /Rotate 180", 0, 0, 200, 100, 180, 200, 100},
+        {"CropBox is not the measure", "/MediaBox [0 0 200 100] /CropBox [10 10 50 50]", 0, 0, 200, 100, 0, 200, 100},
+        {"edges in reverse order", "/MediaBox [595 842 0 0]", 0, 0, 595, 842, 0, 595, 842},
+    };
+    std::vector<pageSpec> pages;
+    for (const boxCase& c : cases)
+        pages.push_back({c.keys, ""});
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf(pages, "/MediaBox [0 0 300 400]"))) << doc.errorText.toStdString();
+    EXPECT_EQ(doc.pageCount(), int(cases.size()));
+    EXPECT_FALSE(doc.wasRepaired());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const boxCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        pdfPageBox box;
+        ASSERT_TRUE(doc.pageBox(int(i), box));
+        EXPECT_DOUBLE_EQ(box.x0, c.x0);
+        EXPECT_DOUBLE_EQ(box.y0, c.y0);
+        EXPECT_DOUBLE_EQ(box.x1, c.x1);
+        EXPECT_DOUBLE_EQ(box.y1, c.y1);
+        EXPECT_EQ(box.rotate, c.rotate);
+        EXPECT_DOUBLE_EQ(box.width, c.width);
+        EXPECT_DOUBLE_EQ(box.height, c.height);
+    }
+}
+
+TEST_F(pdfDocumentTest, aMissingBoxIsTakenAsMuPdfTakesItAndTurnsWithAnInheritedRotation)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"", ""}, {"/MediaBox [0 0 200 100]", ""}}, "/Rotate 90")));
+    pdfPageBox box;
+    ASSERT_TRUE(doc.pageBox(0, box));
+    EXPECT_EQ(box.rotate, 90);
+    EXPECT_DOUBLE_EQ(box.width, 792);
+    EXPECT_DOUBLE_EQ(box.height, 612);
+    ASSERT_TRUE(doc.pageBox(1, box));
+    EXPECT_DOUBLE_EQ(box.width, 100);
+    EXPECT_DOUBLE_EQ(box.height, 200);
+}
+
+TEST_F(pdfDocumentTest, pixelSizeIsTheBoxTimesResolutionRoundedHalfAway)
+{
+    struct sizeCase {
+        const char* name;
+        std::string keys;
+        double dpi;
+        int width, height;
+    };
+    const std::vector<sizeCase> cases = {
+        {"A4 at 300 dpi: 2479.17 x 3508.33", "/MediaBox [0 0 595 842]", 300, 2479, 3508},
+        {"A3 at 300 dpi: 4962.5 goes up", "/MediaBox [0 0 842 1191]", 300, 3508, 4963},
+        {"72 dpi is the size in points, origin off zero", "/MediaBox [0 100 595 942]", 72, 595, 842},
+        {"turned page at 150 dpi", "/MediaBox [0 0 200 100] /Rotate 90", 150, 208, 417},
+    };
+    std::vector<pageSpec> pages;
+    for (const sizeCase& c : cases)
+        pages.push_back({c.keys, ""});
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf(pages)));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        pdfRaster raster;
+        ASSERT_TRUE(doc.renderPage(int(i), cases[i].dpi, raster)) << doc.errorText.toStdString();
+        EXPECT_EQ(raster.width, cases[i].width);
+        EXPECT_EQ(raster.height, cases[i].height);
+        EXPECT_EQ(raster.samples.size(), size_t(raster.width) * raster.height * 4);
+        EXPECT_EQ(inkedArea(raster), inkBox()) << "an empty page renders without ink";
+    }
+    EXPECT_EQ(pdfPixels(841.89, 150), 1754);
+    EXPECT_EQ(pdfPixels(0, 300), 0);
+}
+
+TEST_F(pdfDocumentTest, deviceCmykPassesThroughUnchanged)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 100 80]", "0.2 0.4 0.6 0.8 k 0 0 100 80 re f"}})));
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    const int expected[4] = {51, 102, 153, 204};
+    int worst = 0;
+    for (size_t i = 0; i < raster.samples.size(); ++i)
+        worst = std::max(worst, std::abs(int(raster.samples[i]) - expected[i % 4]));
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(pdfDocumentTest, overprintKeepsTheInksBelowAsThePressPrints)
+{
+    // Magenta on the left 60 points, cyan on the right 60: they overlap in the middle.
+    const std::string shapes = "0 1 0 0 k 0 0 60 100 re f /GS0 gs 1 0 0 0 k 40 0 60 100 re f";
+    struct overprintCase {
+        const char* name;
+        std::string state;
+        int overlapMagenta;
+    };
+    const overprintCase cases[] = {
+        {"overprinting cyan keeps magenta", "<< /OP true /op true /OPM 1 >>", 255},
+        {"knockout cyan removes magenta", "<< /OP false /op false >>", 0},
+    };
+    for (const overprintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdfDocument doc;
+        ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 100 100]", shapes, "<< /ExtGState << /GS0 " + c.state + " >> >>"}})));
+        pdfRaster raster;
+        ASSERT_TRUE(doc.renderPage(0, 72, raster));
+        const uint8_t* magentaOnly = raster.pixel(20, 50);
+        const uint8_t* overlap = raster.pixel(50, 50);
+        const uint8_t* cyanOnly = raster.pixel(80, 50);
+        EXPECT_EQ(magentaOnly[0], 0);
+        EXPECT_EQ(magentaOnly[1], 255);
+        EXPECT_EQ(overlap[0], 255);
+        EXPECT_EQ(overlap[1], c.overlapMagenta);
+        EXPECT_EQ(cyanOnly[0], 255);
+        EXPECT_EQ(cyanOnly[1], 0);
+    }
+}
+
+TEST_F(pdfDocumentTest, contentLandsWhereAViewerShowsIt)
+{
+    // A 20-point black square in the box's bottom-left corner, in PDF space.
+    struct placeCase {
+        const char* name;
+        std::string keys;
+        std::string content;
+        inkBox expected;
+    };
+    const std::vector<placeCase> cases = {
+        {"upright: bottom left", "/MediaBox [0 0 200 100]", "0 0 0 1 k 0 0 20 20 re f", {0, 80, 20, 100}},
+        {"origin off zero", "/MediaBox [0 100 200 200]", "0 0 0 1 k 0 100 20 20 re f", {0, 80, 20, 100}},
+        {"quarter turn: top left", "/MediaBox [0 0 200 100] /Rotate 90", "0 0 0 1 k 0 0 20 20 re f", {0, 0, 20, 20}},
+        {"half turn: top right", "/MediaBox [0 0 200 100] /Rotate 180", "0 0 0 1 k 0 0 20 20 re f", {180, 0, 200, 20}},
+        {"three quarters: bottom right", "/MediaBox [0 0 200 100] /Rotate 270", "0 0 0 1 k 0 0 20 20 re f",
+         {80, 180, 100, 200}},
+        {"what lies outside the MediaBox is cut", "/MediaBox [0 0 200 100] /CropBox [0 0 10 10]",
+         "0 0 0 1 k -50 -50 300 300 re f", {0, 0, 200, 100}},
+    };
+    std::vector<pageSpec> pages;
+    for (const placeCase& c : cases)
+        pages.push_back({c.keys, c.content});
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf(pages)));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        pdfRaster raster;
+        ASSERT_TRUE(doc.renderPage(int(i), 72, raster));
+        EXPECT_EQ(inkedArea(raster), cases[i].expected);
+    }
+}
+
+// A page whose annotation, if drawn, would cover it in black.
+std::string pageWithAnnotation()
+{
+    pdfText pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int appearance = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 0 1 k 0 0 100 100 re f");
+    const int annotation = pdf.add("<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /F 4 /AP << /N "
+                                   + pdfText::ref(appearance) + " >> >>");
+    const int content = pdf.addStream("", "0 0 1 0 k 0 0 10 10 re f");
+    const int page = pdf.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Contents "
+                             + pdfText::ref(content) + " /Annots [" + pdfText::ref(annotation) + "] >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(pdfDocumentTest, drawsThePageContentsWithoutAnnotations)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(fileOf(pageWithAnnotation())));
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{0, 90, 10, 100}));
+    EXPECT_EQ(raster.pixel(50, 50)[3], 0);
+}
+
+TEST_F(pdfDocumentTest, failuresToOpenHaveDistinctCodes)
+{
+    const QString plain = pdfOf({{"/MediaBox [0 0 100 100]", ""}}, "", "plain.pdf");
+    ASSERT_TRUE(writeEncryptedCopy(plain, dir.filePath("locked.pdf"), "secret", "owner"));
+    struct openCase {
+        const char* name;
+        QString path;
+        pdfDocument::code expected;
+    };
+    const openCase cases[] = {
+        {"missing file", dir.filePath("missing.pdf"), pdfDocument::notFound},
+        {"text file", fileOf("just some text\n", "text.pdf"), pdfDocument::notPdf},
+        {"empty file", fileOf("", "empty.pdf"), pdfDocument::notPdf},
+        {"PNG named .pdf", fileOf("\x89PNG\r\n\x1a\n0000", "image.pdf"), pdfDocument::notPdf},
+        {"header and nothing usable", fileOf("%PDF-1.4\n\x01\x02 garbage ( << [ \n%%EOF\n", "broken.pdf"),
+         pdfDocument::damaged},
+        {"user password needed", dir.filePath("locked.pdf"), pdfDocument::encrypted},
+    };
+    for (const openCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdfDocument doc;
+        EXPECT_FALSE(doc.open(c.path));
+        EXPECT_EQ(doc.error, c.expected);
+        EXPECT_FALSE(doc.isOpen());
+        EXPECT_EQ(doc.pageCount(), 0);
+    }
+}
+
+TEST_F(pdfDocumentTest, opensWhatNeedsNoPasswordAndWhatMuPdfRepairs)
+{
+    const QString plain = pdfOf({{"/MediaBox [0 0 100 100]", "0 0 0 1 k 0 0 10 10 re f"}}, "", "plain.pdf");
+    ASSERT_TRUE(writeEncryptedCopy(plain, dir.filePath("owner.pdf"), "", "owner"));
+    std::string shifted = pdfWithPages({{"/MediaBox [0 0 100 100]", "0 0 0 1 k 0 0 10 10 re f"}, {"/MediaBox [0 0 50 50]", ""}});
+    shifted.insert(shifted.find("1 0 obj"), "% a comment that moves every object\n");
+    const QString damaged = fileOf(shifted, "shifted.pdf");
+
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(dir.filePath("owner.pdf"))) << "only an owner password: opens with the empty one";
+    EXPECT_EQ(doc.pageCount(), 1);
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{0, 90, 10, 100}));
+
+    ASSERT_TRUE(doc.open(damaged)) << doc.errorText.toStdString();
+    EXPECT_TRUE(doc.wasRepaired());
+    EXPECT_EQ(doc.pageCount(), 2);
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{0, 90, 10, 100}));
+}
+
+TEST_F(pdfDocumentTest, refusesPagesOutsideTheDocumentAndUnusableResolutions)
+{
+    pdfDocument doc;
+    pdfPageBox box;
+    pdfRaster raster;
+    EXPECT_FALSE(doc.pageBox(0, box)) << "nothing open";
+    EXPECT_EQ(doc.error, pdfDocument::noSuchPage);
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 100 100]", ""}})));
+    for (int page : {-1, 1}) {
+        EXPECT_FALSE(doc.pageBox(page, box));
+        EXPECT_EQ(doc.error, pdfDocument::noSuchPage);
+        EXPECT_FALSE(doc.renderPage(page, 72, raster));
+        EXPECT_EQ(doc.error, pdfDocument::noSuchPage);
+    }
+    for (double dpi : {0.0, -72.0, 0.1}) {
+        EXPECT_FALSE(doc.renderPage(0, dpi, raster)) << dpi;
+        EXPECT_EQ(doc.error, pdfDocument::badSize);
+    }
+}
+
+// Curves and slopes, so that band edges would show in anti-aliased pixels.
+const char* drawing = "0.1 0.7 0 0.2 k 10 10 m 290 40 l 150 190 l f "
+                      "0 0 0 1 K 3 w 20 180 m 80 20 280 300 290 10 c S "
+                      "0.5 0 0.9 0 k 200 150 m 260 110 l 230 60 l h f";
+
+TEST_F(pdfDocumentTest, writesTheRasterAsACmykTiffAlsoInBands)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 300 200]", drawing}})));
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 150, raster));
+    ASSERT_EQ(raster.width, 625);
+    ASSERT_EQ(raster.height, 417);
+    struct bandCase {
+        const char* name;
+        size_t bandBytes;
+        int edgeTolerance;
+    };
+    const bandCase cases[] = {
+        {"whole page at once", pdfDocument::defaultBandBytes, 0},
+        {"bands of 40 rows", size_t(625) * 4 * 40, 16},
+        {"bands of one row", 1, 16},
+    };
+    for (const bandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("raster.tif");
+        ASSERT_TRUE(doc.renderPageToTiff(0, 150, path, c.bandBytes)) << doc.errorText.toStdString();
+        tiffContents t;
+        ASSERT_TRUE(readTiff(path, t));
+        EXPECT_EQ(t.width, 625u);
+        EXPECT_EQ(t.height, 417u);
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_SEPARATED);
+        EXPECT_EQ(t.inkSet, INKSET_CMYK);
+        EXPECT_EQ(t.samples, 4);
+        EXPECT_EQ(t.compression, COMPRESSION_NONE);
+        EXPECT_FLOAT_EQ(t.xResolution, 150);
+        EXPECT_EQ(t.unit, RESUNIT_INCH);
+        // Bands anti-alias their edges on their own sub-sample grid, so an
+        // edge pixel may differ by one coverage step; nothing else may.
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t k = 0; k < t.pixels.size(); ++k) {
+            const int d = std::abs(int(t.pixels[k]) - int(raster.samples[k]));
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+        EXPECT_LE(worst, c.edgeTolerance);
+        EXPECT_LT(differing, t.pixels.size() / 50);
+    }
+    EXPECT_FALSE(doc.renderPageToTiff(0, 150, dir.filePath("none/raster.tif")));
+    EXPECT_EQ(doc.error, pdfDocument::writeFailed);
+}
+
+TEST_F(pdfDocumentTest, anAdjustedPageLiesAtItsOffsetAsItIsShown)
+{
+    // Each source page shows 100 x 50 points fully inked.
+    const std::vector<pageSpec> pages = {
+        {"/MediaBox [0 0 100 50]", "0 0 0 1 k 0 0 100 50 re f"},
+        {"/MediaBox [10 20 110 70]", "0 0 0 1 k 10 20 100 50 re f"},
+        {"/MediaBox [0 0 50 100] /Rotate 90", "0 0 0 1 k 0 0 50 100 re f"},
+        {"/MediaBox [0 0 100 50] /CropBox [0 0 5 5]", "0 0 0 1 k -50 -50 300 300 re f"},
+        {"/MediaBox [0 0 100 50]", "0 0 0 1 k", "<< >>", "0 0 100 50 re f"},
+    };
+    const char* names[] = {"upright", "origin off zero", "quarter turn", "content beyond the box is clipped",
+                           "two content streams"};
+    struct offsetCase {
+        double x, y;
+    };
+    const offsetCase offsets[] = {{0, 0}, {100, 100}, {50, 25}, {0, 100}};
+    pdfDocument source;
+    ASSERT_TRUE(source.open(pdfOf(pages)));
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const offsetCase& o : offsets) {
+            SCOPED_TRACE(std::string(names[i]) + " at " + std::to_string(o.x) + "," + std::to_string(o.y));
+            const QString path = dir.filePath("adjusted.pdf");
+            ASSERT_TRUE(source.writeAdjustedPage(int(i), 200, 150, o.x, o.y, path)) << source.errorText.toStdString();
+            pdfDocument adjusted;
+            ASSERT_TRUE(adjusted.open(path));
+            EXPECT_EQ(adjusted.pageCount(), 1);
+            pdfPageBox box;
+            ASSERT_TRUE(adjusted.pageBox(0, box));
+            EXPECT_DOUBLE_EQ(box.width, 200);
+            EXPECT_DOUBLE_EQ(box.height, 150);
+            pdfRaster raster;
+            ASSERT_TRUE(adjusted.renderPage(0, 72, raster));
+            EXPECT_EQ(inkedArea(raster), (inkBox{int(o.x), int(o.y), int(o.x) + 100, int(o.y) + 50}));
+        }
+}
+
+TEST_F(pdfDocumentTest, anAdjustedPageOfTheSameSizeRendersLikeThePageItself)
+{
+    // Turned pages with content in one corner only, and an annotation that neither path draws.
+    const std::vector<pageSpec> pages = {
+        {"/MediaBox [0 0 300 200] /Rotate 90", drawing},
+        {"/MediaBox [0 0 300 200] /Rotate 180", drawing},
+        {"/MediaBox [0 0 300 200] /Rotate 270", drawing},
+        {"/MediaBox [-40 30 260 230]", std::string("1 0 0 1 -40 30 cm ") + drawing},
+    };
+    pdfDocument source;
+    ASSERT_TRUE(source.open(pdfOf(pages)));
+    for (int i = 0; i < int(pages.size()); ++i) {
+        SCOPED_TRACE(pages[size_t(i)].keys);
+        pdfPageBox box;
+        ASSERT_TRUE(source.pageBox(i, box));
+        pdfRaster direct;
+        ASSERT_TRUE(source.renderPage(i, 150, direct));
+        const QString path = dir.filePath("adjusted.pdf");
+        ASSERT_TRUE(source.writeAdjustedPage(i, box.width, box.height, 0, 0, path));
+        pdfDocument adjusted;
+        ASSERT_TRUE(adjusted.open(path));
+        pdfRaster placed;
+        ASSERT_TRUE(adjusted.renderPage(0, 150, placed));
+        ASSERT_EQ(placed.width, direct.width);
+        ASSERT_EQ(placed.height, direct.height);
+        int worst = 0;
+        for (size_t k = 0; k < direct.samples.size(); ++k)
+            worst = std::max(worst, std::abs(int(direct.samples[k]) - int(placed.samples[k])));
+        EXPECT_LE(worst, 1);
+    }
+    pdfDocument annotated;
+    ASSERT_TRUE(annotated.open(fileOf(pageWithAnnotation(), "annotated.pdf")));
+    const QString path = dir.filePath("adjusted.pdf");
+    ASSERT_TRUE(annotated.writeAdjustedPage(0, 100, 100, 0, 0, path));
+    pdfDocument adjusted;
+    ASSERT_TRUE(adjusted.open(path));
+    pdfRaster raster;
+    ASSERT_TRUE(adjusted.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{0, 90, 10, 100}));
+}
+
+} // namespace
