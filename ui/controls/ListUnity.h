@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 // The house list: a multi-column list in the house font whose cells carry thin
-// grey grid lines. The cell background painting belongs to the list; windows
-// paint the text (through their own delegates on columns) but not the grid.
+// grey grid lines. The cell background painting belongs to the list; a window
+// that paints its own cell text does it through a gridLineDelegate subclass.
 class ListUnity : public QTreeWidget, public houseControl {
     Q_OBJECT
 public:

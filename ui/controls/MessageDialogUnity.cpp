@@ -14,6 +14,8 @@ MessageDialogUnity::MessageDialogUnity() : QMessageBox(nullptr)
 
 void MessageDialogUnity::build()
 {
+    if (actionPush)   // shown before: keep the buttons it has
+        return;
     setText(Message);
     setWindowTitle(Title);
     switch (Icon) {

@@ -54,5 +54,11 @@ void gridLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     text.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
     text.backgroundBrush = Qt::NoBrush;
     text.features &= ~QStyleOptionViewItem::Alternate;
-    style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
+    paintText(painter, text, index);
+}
+
+void gridLineDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
 }

@@ -26,6 +26,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+protected:
+    // The last step of a cell: its check mark, icon and text, with no
+    // background. A window that paints its own cell text derives from this
+    // class and replaces this step, so the grid stays the list's.
+    virtual void paintText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
 private:
     ListUnity *list;
 };

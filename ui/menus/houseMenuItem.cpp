@@ -30,7 +30,7 @@ void houseMenuItem::setText(const QString &text)
     caption = text;
     if (qmenu)
         qmenu->setTitle(text);
-    else
+    else if (entryKind != Separator)   // styles draw a separator's text as a section title
         qaction->setText(text);
 }
 

@@ -16,9 +16,12 @@
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/controls/UpDownArrowsUnity.h"
 #include "ui/controls/houseFont.h"
+#include "ui/menus/menuDisplay_windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 
@@ -71,9 +74,14 @@ int main(int argc, char *argv[])
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     out.mkpath(QStringLiteral("."));
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("ハウスコントロール"));
-    window.resize(720, 560);
+    QMainWindow mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("ハウスコントロール"));
+    auto *central = new QWidget;
+    central->setFixedSize(720, 560);
+    mainWindow.setCentralWidget(central);
+    QWidget &window = *central;
+    houseMenuBar *bar = getMenuDisplay_windows();
+    houseMenuBar::install(&mainWindow, bar);
 
     place<LabelUnity>(&window, 20, 14, 400, 20, QStringLiteral("検版ジョブの監視を開始します（ラベル 11pt）"));
     place<BevelButtonUnity>(&window, 20, 44, 140, 34, QStringLiteral("監視開始"));
@@ -120,9 +128,18 @@ int main(int argc, char *argv[])
     iconPicture->fill(QColor(60, 120, 200));
     icon->draw(iconPicture, false);
 
-    window.show();
+    mainWindow.show();
     QTimer::singleShot(300, [&] {
-        window.grab().save(out.filePath(QStringLiteral("gallery.png")));
+        mainWindow.grab().save(out.filePath(QStringLiteral("gallery.png")));
+        QMenu *show = bar->Child(QStringLiteral("ShowMenu"))->menu();
+        show->popup(mainWindow.mapToGlobal(QPoint(120, 30)));
+        QMenu *image = bar->Lookup(QStringLiteral("menuItem_image"))->menu();
+        image->popup(mainWindow.mapToGlobal(QPoint(300, 30)));
+        QApplication::processEvents();
+        show->grab().save(out.filePath(QStringLiteral("menu_show.png")));
+        image->grab().save(out.filePath(QStringLiteral("menu_image.png")));
+        image->close();
+        show->close();
         showDialog(out.filePath(QStringLiteral("dialog_notice.png")),
                    QStringLiteral("保存先フォルダが見つかりません"), MessageDialogUnity::GraphicsStop, false);
         showDialog(out.filePath(QStringLiteral("dialog_confirm.png")),

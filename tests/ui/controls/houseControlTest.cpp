@@ -11,6 +11,8 @@
 #include "ui/controls/UpDownArrowsUnity.h"
 #include "ui/controls/houseFont.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -171,4 +173,15 @@ TEST(houseControls, arrowsRaiseOnlyTheirOwnEvent)
     }
     EXPECT_EQ(arrows.upArrow()->arrowType(), Qt::UpArrow);
     EXPECT_EQ(arrows.downArrow()->arrowType(), Qt::DownArrow);
+}
+
+TEST(houseControls, houseFontFallsBackToTheInstalledJapaneseFont)
+{
+    registerHouseFont();   // a second registration changes nothing
+    if (QFontDatabase::hasFamily(houseFontFamily))
+        GTEST_SKIP() << "the house font itself is installed";
+    EXPECT_TRUE(QFont::substitutes(houseFontFamily).contains(QStringLiteral("IPAGothic"), Qt::CaseInsensitive));
+    const QFontInfo used(QFont(houseFontFamily, 11));
+    EXPECT_TRUE(QFontDatabase::writingSystems(used.family()).contains(QFontDatabase::Japanese))
+        << used.family().toStdString() << " cannot show Japanese";
 }

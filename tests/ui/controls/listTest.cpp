@@ -56,6 +56,11 @@ TEST(ListUnity, paintedGridFollowsTheFlags)
     EXPECT_EQ(QColor(shot.pixel(column0Right, y)), columnGrey) << "vertical line missing";
     EXPECT_EQ(QColor(shot.pixel(20, cell.bottom())), rowGrey) << "horizontal line missing";
 
+    list.setCurrentItem(list.topLevelItem(1));   // a selected row gets the same lines
+    shot = list.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(column0Right, y)), columnGrey) << "vertical line missing on the selected row";
+    EXPECT_EQ(QColor(shot.pixel(20, cell.bottom())), rowGrey) << "horizontal line missing on the selected row";
+
     list.verticalLineEnabled = false;
     list.horizontalLineEnabled = false;
     shot = list.viewport()->grab().toImage();

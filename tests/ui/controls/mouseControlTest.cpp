@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,36 @@ TEST(TextFieldDrag, dragCarriesMovePositionAndOutlivesDragEnableOff)
     EXPECT_EQ(drags, QList<QPoint>({QPoint(37, 4), QPoint(-5, 30)}));
     play(field, "r");
     EXPECT_FALSE(field->isDragging());
+}
+
+TEST(LabelUnity, realDragOffTheLabelNeverClicksIt)
+{
+    // Through the window, so Qt routes the events itself, with its mouse grab
+    // and the Leave it sends only once the button is up.
+    QWidget window;
+    window.resize(300, 60);
+    auto *label = new LabelUnity(&window);
+    label->setGeometry(0, 0, 100, 20);
+    auto *neighbour = new QWidget(&window);
+    neighbour->setGeometry(150, 0, 100, 20);
+    int clicks = 0, exits = 0;
+    QObject::connect(label, &LabelUnity::Click, [&] { ++clicks; });
+    QObject::connect(label, &LabelUnity::MouseExit, [&] { ++exits; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QWindow *handle = window.windowHandle();
+    QTest::mouseMove(handle, QPoint(10, 10));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(exits, 0);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(handle, QPoint(160, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(160, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1) << "a drag off the label clicked it";
+    EXPECT_EQ(exits, 1);
 }

@@ -248,7 +248,9 @@ TEST(menuBars, removingAnEntryTakesItOutOfTheMenu)
     file->Remove(quit);   // nothing left to remove
     EXPECT_EQ(bar.Lookup("FileQuit"), nullptr);
     QStringList shown;
-    for (QAction *a : file->menu()->actions())
+    for (QAction *a : file->menu()->actions()) {
+        EXPECT_TRUE(!a->isSeparator() || a->text().isEmpty()) << "a separator would show its \"-\"";
         shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
     EXPECT_EQ(shown, QStringList({"BRENKLINE について", "-", "閉じる"}));
 }
