@@ -1,6 +1,7 @@
 #include "settingsIO.h"
 
 #include "settings/detail/settingsDetail.h"
+#include "shared/fileItems.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,15 +9,6 @@
 using namespace settingsDetail;
 
 namespace {
-
-// The existing file or folder a path names; empty when it names nothing.
-QString existingItem(const QString &path)
-{
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return {};
-    const QString item = QDir::fromNativeSeparators(path);
-    return QFileInfo::exists(item) ? item : QString();
-}
 
 // The file a writer's path names, which need not exist; empty when the path names no file.
 QString targetFile(const QString &path)
@@ -34,21 +26,40 @@ bool isEmptyText(const QByteArray &bytes)
 
 } // namespace
 
-settingsIO::settingsIO() : place(settingsContext::fromCore())
+settingsIO::settingsIO() : environment(settingsContext::fromCore())
 {
 }
 
-settingsIO::settingsIO(settingsContext context) : place(std::move(context))
+settingsIO::settingsIO(settingsContext context) : environment(std::move(context))
 {
 }
 
 bool settingsIO::fixedFile(const char *fileName, QString &file)
 {
-    const QString folder = place.dataFolder ? place.dataFolder() : QString();
+    const QString folder = environment.dataFolder ? environment.dataFolder() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     file = QDir(folder).filePath(QString::fromLatin1(fileName));
     return true;
+}
+
+int64_t settingsIO::readerFile(const char *fileName, const QString &path, QString &file)
+{
+    if (path.isEmpty()) {
+        if (!fixedFile(fileName, file))
+            return errorNoPlace;
+    } else {
+        file = pathToFolderItem(path);
+    }
+    return file.isEmpty() || !QFileInfo::exists(file) ? int64_t(errorMissing) : 0;
+}
+
+bool settingsIO::writerFile(const char *fileName, const QString &path, bool mayCreate, QString &file)
+{
+    if (path.isEmpty())
+        return fixedFile(fileName, file);
+    file = mayCreate ? targetFile(path) : pathToFolderItem(path);
+    return !file.isEmpty();
 }
 
 bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path)
@@ -60,7 +71,7 @@ bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path
         return false;
     }
     QString file;
-    if (path.isEmpty() ? !fixedFile(jobsFileName, file) : (file = targetFile(path)).isEmpty()) {
+    if (!writerFile(jobsFileName, path, true, file)) {
         error = errorNoPlace;
         return false;
     }
@@ -76,18 +87,8 @@ bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QSt
     Q_UNUSED(flag);
     error = 0;
     QString file;
-    if (path.isEmpty()) {
-        if (!fixedFile(jobsFileName, file)) {
-            error = errorNoPlace;
-            return false;
-        }
-    } else {
-        file = existingItem(path);
-    }
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        error = errorMissing;
+    if ((error = readerFile(jobsFileName, path, file)) != 0)
         return false;
-    }
     QByteArray bytes;
     if (!readWholeFile(file, bytes)) {
         error = errorFile;
@@ -97,12 +98,12 @@ bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QSt
         return true;
 
     std::vector<jobRef> read;
-    const int64_t code = readJobsText(bytes, version, place.sizes, read);
+    const int64_t code = readJobsText(bytes, version, environment.sizes, read);
     if (code != 0) {
         error = code;
         return false;
     }
-    if (!adjustmentJobs(read, version, place.presets)) {
+    if (!adjustmentJobs(read, version, environment.presets)) {
         error = errorMigration;
         return false;
     }
@@ -119,7 +120,7 @@ bool settingsIO::appOutput(const configRef &config, const QString &path)
         return false;
     }
     QString file;
-    if (path.isEmpty() ? !fixedFile(preferencesFileName, file) : (file = existingItem(path)).isEmpty()) {
+    if (!writerFile(preferencesFileName, path, false, file)) {
         error = errorNoPlace;
         return false;
     }
@@ -140,16 +141,9 @@ bool settingsIO::appInput(const configRef &config, const QString &path)
     int64_t version = 0;
     QString file;
     QByteArray bytes;
-    if (path.isEmpty() && !fixedFile(preferencesFileName, file))
-        error = errorNoPlace;
-    else if (!path.isEmpty() && (file = existingItem(path)).isEmpty())
-        error = errorMissing;
-    else if (!QFileInfo::exists(file))
-        error = errorMissing;
-    else if (!readWholeFile(file, bytes))
-        error = errorFile;
-    else
-        error = readPreferencesText(bytes, *config, version);
+    error = readerFile(preferencesFileName, path, file);
+    if (error == 0)
+        error = readWholeFile(file, bytes) ? readPreferencesText(bytes, *config, version) : errorFile;
     // Runs on every path, so that preferences never read keep the log 10 days.
     if (!adjustmentConfig(*config, version) && error == 0)
         error = errorMigration;
@@ -158,28 +152,18 @@ bool settingsIO::appInput(const configRef &config, const QString &path)
 
 QString settingsIO::getLegacyPath()
 {
-    if (!place.legacyFolders)
+    if (!environment.legacyFolders)
         return {};
-    return findLegacyJobsFile(place.legacyFolders());
+    return findLegacyJobsFile(environment.legacyFolders());
 }
 
 bool settingsIO::logInput(std::vector<logRef> &logs, const configRef &config, const QString &path)
 {
     error = 0;
-    const QDateTime now = place.now ? place.now() : QDateTime::currentDateTime();
+    const QDateTime now = environment.now ? environment.now() : QDateTime::currentDateTime();
     QString file;
-    if (path.isEmpty()) {
-        if (!fixedFile(logFileName, file)) {
-            error = errorNoPlace;
-            return false;
-        }
-    } else {
-        file = existingItem(path);
-    }
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        error = errorMissing;
+    if ((error = readerFile(logFileName, path, file)) != 0)
         return false;
-    }
     QByteArray bytes;
     if (!config || !readWholeFile(file, bytes)) {
         error = errorFile;
@@ -195,7 +179,7 @@ bool settingsIO::logOutput(const std::vector<logRef> &logs, const configRef &con
     Q_UNUSED(config);
     error = 0;
     QString file;
-    if (path.isEmpty() ? !fixedFile(logFileName, file) : (file = existingItem(path)).isEmpty()) {
+    if (!writerFile(logFileName, path, false, file)) {
         error = errorNoPlace;
         return false;
     }

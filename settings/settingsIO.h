@@ -31,7 +31,7 @@ public:
     // The layout version this release writes and the oldest jobs layout it reads.
     static constexpr int64_t formatVersion = 24;
     static constexpr int64_t oldestJobsVersion = 20;
-    // Kept as the specified system's name so that job files move between
+    // Kept as the original system's name so that job files move between
     // installations unchanged; the jobs reader refuses any other.
     static constexpr char targetSystem[] = "windows";
 
@@ -98,10 +98,16 @@ public:
     virtual bool logInput(std::vector<logRef> &logs, const configRef &config, const QString &path);
     virtual bool logOutput(const std::vector<logRef> &logs, const configRef &config, const QString &path);
 
-    const settingsContext &context() const { return place; }
+    const settingsContext &context() const { return environment; }
 
 private:
+    // The fixed file in the data folder; false when the data folder cannot be had or is missing.
     bool fixedFile(const char *fileName, QString &file);
+    // The file a writer replaces: the fixed file, or the file a path names, which must exist
+    // unless `mayCreate`; false when there is no place for it.
+    bool writerFile(const char *fileName, const QString &path, bool mayCreate, QString &file);
+    // The existing file a reader reads: 0, or the code for a missing data folder or file.
+    int64_t readerFile(const char *fileName, const QString &path, QString &file);
 
-    settingsContext place;
+    settingsContext environment;
 };

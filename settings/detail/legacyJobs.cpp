@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <new>
 #include <string>
 
 namespace settingsDetail {

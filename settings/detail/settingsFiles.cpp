@@ -26,7 +26,9 @@ bool replaceFile(const QString &file, const QByteArray &bytes)
     QSaveFile output(file);
     if (!output.open(QIODevice::WriteOnly))
         return false;
-    if (output.write(bytes) != bytes.size()) {
+    // commit() does not report a failed flush of the buffered tail (a full disk, a size
+    // limit), so the write and the flush are checked before the rename.
+    if (output.write(bytes) != bytes.size() || !output.flush()) {
         output.cancelWriting();
         return false;
     }
