@@ -169,20 +169,41 @@ TEST_F(pdfDocumentTest, overprintKeepsTheInksBelowAsThePressPrints)
         {"knockout cyan removes magenta", "<< /OP false /op false >>", 0},
     };
     for (const overprintCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        pdfDocument doc;
-        ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 100 100]", shapes, "<< /ExtGState << /GS0 " + c.state + " >> >>"}})));
-        pdfRaster raster;
-        ASSERT_TRUE(doc.renderPage(0, 72, raster));
-        const uint8_t* magentaOnly = raster.pixel(20, 50);
-        const uint8_t* overlap = raster.pixel(50, 50);
-        const uint8_t* cyanOnly = raster.pixel(80, 50);
-        EXPECT_EQ(magentaOnly[0], 0);
-        EXPECT_EQ(magentaOnly[1], 255);
-        EXPECT_EQ(overlap[0], 255);
-        EXPECT_EQ(overlap[1], c.overlapMagenta);
-        EXPECT_EQ(cyanOnly[0], 255);
-        EXPECT_EQ(cyanOnly[1], 0);
+        // The overprinting state is set on the page itself, only inside a
+        // form that the page draws, or on a page laid on an adjusted page.
+        pdfText nested;
+        const int catalog = nested.reserve();
+        const int tree = nested.reserve();
+        const int form = nested.addStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /ExtGState << /GS0 "
+                                              + c.state + " >> >>",
+                                          shapes);
+        const int content = nested.addStream("", "/Fm0 Do");
+        const int page = nested.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 "
+                                    + pdfText::ref(form) + " >> >> /Contents " + pdfText::ref(content) + " >>");
+        nested.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+        nested.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+        const QString onPage =
+            pdfOf({{"/MediaBox [0 0 100 100]", shapes, "<< /ExtGState << /GS0 " + c.state + " >> >>"}}, "", "page.pdf");
+        pdfDocument source;
+        ASSERT_TRUE(source.open(onPage));
+        ASSERT_TRUE(source.writeAdjustedPage(0, 100, 100, 0, 0, dir.filePath("adjusted.pdf")));
+        const QString files[] = {onPage, fileOf(nested.build(catalog), "form.pdf"), dir.filePath("adjusted.pdf")};
+        for (const QString& file : files) {
+            SCOPED_TRACE(std::string(c.name) + " in " + file.toStdString());
+            pdfDocument doc;
+            ASSERT_TRUE(doc.open(file));
+            pdfRaster raster;
+            ASSERT_TRUE(doc.renderPage(0, 72, raster));
+            const uint8_t* magentaOnly = raster.pixel(20, 50);
+            const uint8_t* overlap = raster.pixel(50, 50);
+            const uint8_t* cyanOnly = raster.pixel(80, 50);
+            EXPECT_EQ(magentaOnly[0], 0);
+            EXPECT_EQ(magentaOnly[1], 255);
+            EXPECT_EQ(overlap[0], 255);
+            EXPECT_EQ(overlap[1], c.overlapMagenta);
+            EXPECT_EQ(cyanOnly[0], 255);
+            EXPECT_EQ(cyanOnly[1], 0);
+        }
     }
 }
 
@@ -243,6 +264,42 @@ TEST_F(pdfDocumentTest, drawsThePageContentsWithoutAnnotations)
     ASSERT_TRUE(doc.renderPage(0, 72, raster));
     EXPECT_EQ(inkedArea(raster), (inkBox{0, 90, 10, 100}));
     EXPECT_EQ(raster.pixel(50, 50)[3], 0);
+}
+
+// Two optional-content layers: one that is not printed, one that is not viewed.
+std::string pageWithLayers()
+{
+    pdfText pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int notPrinted = pdf.add("<< /Type /OCG /Name (no print) /Usage << /Print << /PrintState /OFF >> >> >>");
+    const int notViewed = pdf.add("<< /Type /OCG /Name (no view) /Usage << /View << /ViewState /OFF >> >> >>");
+    const std::string layers = pdfText::ref(notPrinted) + " " + pdfText::ref(notViewed);
+    const int content = pdf.addStream("", "/OC /L0 BDC 0 0 0 1 k 0 0 10 10 re f EMC "
+                                          "/OC /L1 BDC 0 0 0 1 k 90 0 10 10 re f EMC");
+    const int page = pdf.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Resources "
+                             "<< /Properties << /L0 " + pdfText::ref(notPrinted) + " /L1 " + pdfText::ref(notViewed)
+                             + " >> >> /Contents " + pdfText::ref(content) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " /OCProperties << /OCGs [" + layers
+                         + "] /D << /ON [" + layers + "] /AS [<< /Event /Print /OCGs [" + layers
+                         + "] /Category [/Print] >> << /Event /View /OCGs [" + layers + "] /Category [/View] >>] >> >> >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(pdfDocumentTest, optionalContentShowsAsItIsPrintedAlsoOnAnAdjustedPage)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(fileOf(pageWithLayers())));
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{90, 90, 100, 100}));
+    const QString path = dir.filePath("adjusted.pdf");
+    ASSERT_TRUE(doc.writeAdjustedPage(0, 200, 100, 100, 0, path)) << doc.errorText.toStdString();
+    pdfDocument adjusted;
+    ASSERT_TRUE(adjusted.open(path));
+    ASSERT_TRUE(adjusted.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{190, 90, 200, 100}));
 }
 
 TEST_F(pdfDocumentTest, failuresToOpenHaveDistinctCodes)

@@ -1,0 +1,426 @@
+#include "brenkObject.h"
+
+#include "engine/brenkErrorMessage.h"
+#include "engine/inspectionFiles.h"
+#include "engine/inspectionPanel.h"
+#include "engine/pagePlacement.h"
+#include "engine/pageRaster.h"
+#include "platform/pdf/pdfDocument.h"
+#include "platform/raster/cmykDisplayTransform.h"
+#include "shared/coreObject.h"
+#include "shared/fileItems.h"
+#include "shared/getApp.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The codes this file sets; an exception inside a stage becomes that stage's code.
+enum : int64_t {
+    codeMemory = 3,
+    codeMissingInput = 6,
+    codeTemporaryFile = 1,
+    codePdf = 18,
+    codeTiff = 19,
+    codeImageData = 21,
+    codeTemporaryFolder = 23,
+    codeColorSpace = 24,
+    codeTooLarge = 25,
+    codePageCount = 26,
+    codeKindsDiffer = 27,
+    codeUnsupported = 52,
+    codeUnexpected = 900,
+};
+
+int64_t enumerationValue(int64_t value, int64_t last, int64_t fallback)
+{
+    return value >= 0 && value <= last ? value : fallback;
+}
+
+void letEventLoopRun()
+{
+    if (QCoreApplication *app = getApp())
+        app->processEvents();
+}
+
+} // namespace
+
+void normaliseJobRanges(jobObject &job)
+{
+    const jobObject defaults;
+    job.responseDepth = std::clamp<int64_t>(job.responseDepth, 1, 50);
+    job.responseSize = std::clamp<int64_t>(job.responseSize, 1, 100);
+    job.stepDepth = std::clamp<int64_t>(job.stepDepth, 0, 100);
+    job.borderSize = std::clamp<int64_t>(job.borderSize, 1, 20);
+    job.borderWeight = std::clamp<int64_t>(job.borderWeight, 1, 5);
+    job.pdfResolution = std::clamp<int64_t>(job.pdfResolution, 72, 300);
+    job.base = enumerationValue(job.base, 1, defaults.base);
+    job.pointColor = enumerationValue(job.pointColor, 7, defaults.pointColor);
+    job.borderColor = enumerationValue(job.borderColor, 2, defaults.borderColor);
+    job.headerState = enumerationValue(job.headerState, 3, defaults.headerState);
+    job.stockIndex = std::max<int64_t>(job.stockIndex, 0);
+    // alignmentPoint keeps its value: placement gives any unknown position the top left.
+    if (!job.alignmentOffset)
+        job.alignmentOffset = std::make_shared<pointObject>(0, 0);
+}
+
+brenkObject::brenkObject(const jobRef &sourceJob, const QStringList &files, const QStringList &paths)
+    : inputfiles(files), inputPaths(paths)
+{
+    job = sourceJob ? sourceJob->clone() : std::make_shared<jobObject>();
+    normaliseJobRanges(*job);
+    uniqueKey = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+brenkObject::~brenkObject()
+{
+    destructor();
+}
+
+void brenkObject::destructor()
+{
+    job.reset();
+}
+
+bool brenkObject::different() const
+{
+    return std::any_of(differentList.begin(), differentList.end(), [](int64_t count) { return count > 0; });
+}
+
+namespace {
+
+QString baseInput(const brenkObject &engine)
+{
+    if (!engine.job)
+        return QString();
+    const qsizetype index = qsizetype(engine.job->base);
+    if (index < 0 || index >= engine.inputfiles.size())
+        return QString();
+    return engine.inputfiles.at(index);
+}
+
+} // namespace
+
+QString brenkObject::fileExtension() const
+{
+    const QString name = QFileInfo(baseInput(*this)).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A name without a dot has no extension: the whole name is the file name.
+    if (dot < 0)
+        return QString();
+    return name.mid(dot);
+}
+
+QString brenkObject::fileName() const
+{
+    const QString name = QFileInfo(baseInput(*this)).fileName();
+    return name.left(name.size() - fileExtension().size());
+}
+
+QString brenkObject::fileFormat() const
+{
+    return inputFileType(baseInput(*this));
+}
+
+void brenkObject::setUserCancel(bool value)
+{
+    if (!value)
+        return;
+    userCancel_ = true;
+    error = 14;
+}
+
+QString brenkObject::errorMessage() const
+{
+    return brenkErrorMessage(error);
+}
+
+bool brenkObject::standby(bool copy)
+{
+    int64_t stage = codeMissingInput;
+    try {
+        return standbySteps(copy, stage);
+    } catch (const std::bad_alloc &) {
+        error = codeMemory;
+    } catch (...) {
+        error = stage;
+    }
+    return false;
+}
+
+bool brenkObject::standbySteps(bool copy, int64_t &stage)
+{
+    if (inputfiles.size() != 2 || inputPaths.size() != 2) {
+        error = codeMissingInput;
+        return false;
+    }
+    for (const QString &file : std::as_const(inputfiles)) {
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            error = codeMissingInput;
+            return false;
+        }
+    }
+
+    stage = codeTemporaryFolder;
+    folderTemporary = core() ? core()->applicationTemporaryFolder() : QString();
+    if (folderTemporary.isEmpty() || !QFileInfo(folderTemporary).isDir()) {
+        error = codeTemporaryFolder;
+        return false;
+    }
+    deleteFolderItems(folderTemporary);
+
+    if (copy) {
+        for (qsizetype i = 0; i < inputfiles.size(); ++i) {
+            const QString copied = copyIntoFolder(inputfiles.at(i), folderTemporary,
+                                                  copyFileName(uniqueKey, i, inputfiles.at(i)));
+            if (copied.isEmpty()) {
+                error = codeTemporaryFolder;
+                return false;
+            }
+            inputfiles[i] = copied;
+        }
+    }
+
+    stage = codeKindsDiffer;
+    if (inputFileType(inputfiles.at(0)) != inputFileType(inputfiles.at(1))) {
+        error = codeKindsDiffer;
+        return false;
+    }
+    for (const QString &file : std::as_const(inputfiles)) {
+        const QString type = inputFileType(file);
+        if (!isPdfType(type) && !isTiffType(type)) {
+            error = codeUnsupported;
+            return false;
+        }
+    }
+
+    stage = codePdf;
+    std::vector<int64_t> counts;
+    const bool pdf = isPdfType(fileFormat());
+    for (const QString &file : std::as_const(inputfiles)) {
+        int64_t count = 1;
+        if (pdf && !pdfPageCount(file, count)) {
+            error = codePdf;
+            return false;
+        }
+        counts.push_back(count);
+    }
+    pageCount = std::max(counts.at(0), counts.at(1));
+    if (pageCount < 1) {
+        error = codePageCount;
+        return false;
+    }
+    progress = std::make_shared<progressObject>(pageCount);
+    return true;
+}
+
+void brenkObject::run(int64_t page)
+{
+    int64_t stage = codeUnexpected;
+    try {
+        runStages(page, stage);
+    } catch (const std::bad_alloc &) {
+        error = codeMemory;
+    } catch (...) {
+        error = stage;
+    }
+}
+
+void brenkObject::runStages(int64_t page, int64_t &stage)
+{
+    if (!progress)
+        progress = std::make_shared<progressObject>(pageCount);
+    progress->pageIndex = page;
+    resetPageParameter();
+
+    QStringList rasters = inputfiles;
+    if (isPdfType(fileFormat())) {
+        stage = codePdf;
+        rasters.clear();
+        if (!pdfPageRasters(rasters))
+            return;
+    }
+    stage = codeTiff;
+    if (!tif_readingContent(rasters))
+        return;
+    const rectRef area = pageSize->clone();
+    stage = codeMemory;
+    const std::optional<std::vector<QImage>> marked = processDifference(rasters, area);
+    if (!marked)
+        return;
+    stage = codeTemporaryFile;
+    if (!temporarySavings(*marked))
+        return;
+    panelUpdateAll();
+}
+
+void brenkObject::resetPageParameter()
+{
+    dpi = 0;
+    pixelByte = 0;
+    colorSpace = 0;
+    pageSize.reset();
+    for (QImage &picture : pictures)
+        picture = QImage();
+    for (pointRef &offset : offsets)
+        offset.reset();
+    if (progress)
+        progress->pagePercent = 0;
+    panelMessage(QString());
+    panelUpdateAll();
+}
+
+void brenkObject::panelMessage(const QString &text)
+{
+    if (panel)
+        panel->message(text);
+}
+
+void brenkObject::panelUpdateAll()
+{
+    if (panel)
+        panel->updateAll();
+}
+
+void brenkObject::panelUpdateImage(int64_t index)
+{
+    if (panel)
+        panel->updateImage(index);
+}
+
+QString brenkObject::profilePath(const QString &systemName) const
+{
+    return core() ? core()->colorProfilePath(systemName) : QString();
+}
+
+pointRef brenkObject::positionCornerAdjustment(int64_t width, int64_t height) const
+{
+    return placementOffset(pageSize->width, pageSize->height, double(width), double(height), job->alignmentPoint,
+                           job->alignmentAuto);
+}
+
+bool brenkObject::tif_readingContent(const QStringList &rasters)
+{
+    const QString labels[2] = {QStringLiteral("旧版"), QStringLiteral("新版")};
+    if (rasters.size() != 2) {
+        error = codeTiff;
+        return false;
+    }
+    // Every header test runs for both inputs before a pixel is decoded, so a
+    // file that declares a huge page is refused without being allocated.
+    pageRaster raster[2];
+    int64_t spaces[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (raster[i].open(rasters.at(i)) != pageRaster::ok) {
+            error = codeTiff;
+            return false;
+        }
+        pixelByte = raster[i].kind().pixelByte;
+        spaces[i] = raster[i].kind().colorSpace;
+    }
+    const int base = int(job->base);
+    dpi = raster[base].dpi();
+    colorSpace = spaces[base];
+    if (spaces[0] != spaces[1]) {
+        error = codeColorSpace;
+        return false;
+    }
+    pageSize = std::make_shared<rectObject>();
+    pageSize->width = double(std::max(raster[0].width(), raster[1].width()));
+    pageSize->height = double(std::max(raster[0].height(), raster[1].height()));
+    if (pageSize->width > maximumPageSide || pageSize->height > maximumPageSide) {
+        error = codeTooLarge;
+        return false;
+    }
+    const auto pageWidth = int64_t(pageSize->width);
+    const auto pageHeight = int64_t(pageSize->height);
+
+    panelMessage(QStringLiteral("画像の位置を調整中... "));
+    for (int i = 0; i < 2; ++i) {
+        if (raster[i].width() == pageWidth && raster[i].height() == pageHeight)
+            offsets[size_t(i)] = std::make_shared<pointObject>(0, 0);
+        else
+            offsets[size_t(i)] = positionCornerAdjustment(raster[i].width(), raster[i].height());
+    }
+
+    std::unique_ptr<cmykDisplayTransform> transform;
+    for (int i = 0; i < 2; ++i) {
+        const QString name = i < inputfiles.size() ? QFileInfo(inputfiles.at(i)).fileName() : QString();
+        panelMessage(labels[i] + QStringLiteral(" ") + name + QStringLiteral(" の画像データを取得中... "));
+        letEventLoopRun();
+        const auto x0 = int64_t(offsets[size_t(i)]->x);
+        const auto y0 = int64_t(offsets[size_t(i)]->y);
+        QImage display;
+        if (colorSpace == colorSpaceCmyk) {
+            if (!transform) {
+                transform = std::make_unique<cmykDisplayTransform>();
+                if (!transform->open(profilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                                     profilePath(QStringLiteral("Generic RGB Profile.icc")))) {
+                    error = codeImageData;
+                    return false;
+                }
+            }
+            // The page buffer lives only until its display picture is made:
+            // the worker reads the raster files themselves.
+            std::vector<uint8_t> pageBuffer;
+            const int64_t code = raster[i].layCmyk(pageBuffer, pageWidth, pageHeight, x0, y0);
+            if (code != pageRaster::ok) {
+                error = code;
+                return false;
+            }
+            display = cmykDisplayPicture(pageBuffer, pageWidth, pageHeight, *transform);
+            if (display.isNull()) {
+                error = codeMemory;
+                return false;
+            }
+        } else {
+            const int64_t code = raster[i].drawPicture(display, pageWidth, pageHeight, x0, y0);
+            if (code != pageRaster::ok) {
+                error = code;
+                return false;
+            }
+        }
+        raster[i].close();
+        pictures[size_t(i)] = display;
+        panelUpdateImage(i);
+    }
+    return true;
+}
+
+bool brenkObject::pdfPageRasters(QStringList &rasters)
+{
+    Q_UNUSED(rasters);
+    error = codePdf;
+    return false;
+}
+
+bool brenkObject::pdfPageCount(const QString &path, int64_t &count)
+{
+    // Opened only to be counted; nothing stays open after standby.
+    pdfDocument pdf;
+    if (!pdf.open(path))
+        return false;
+    count = pdf.pageCount();
+    pdf.close();
+    return true;
+}
+
+std::optional<std::vector<QImage>> brenkObject::processDifference(const QStringList &rasters, const rectRef &area)
+{
+    Q_UNUSED(rasters);
+    Q_UNUSED(area);
+    error = codeUnexpected;
+    return std::nullopt;
+}
+
+bool brenkObject::temporarySavings(const std::vector<QImage> &marked)
+{
+    Q_UNUSED(marked);
+    error = codeTemporaryFile;
+    return false;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "shared/jobObject.h"
+#include "shared/pointObject.h"
+#include "shared/progressObject.h"
+#include "shared/rectObject.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class inspectionPanel;
+
+// One inspection: the comparison of the old version (index 0) and the new
+// version (index 1) of one document, two PDF or two TIFF files, under its own
+// copy of a job. Creators call standby, the run monitor calls run once per
+// page; every failure leaves a code in `error` (see errorMessage).
+class brenkObject {
+public:
+    // Keeps a clone of the job, brought into the ranges the parameter panel
+    // offers, the two input files and their paths, and stamps uniqueKey.
+    brenkObject(const jobRef &job, const QStringList &files, const QStringList &paths);
+    virtual ~brenkObject();
+    brenkObject(const brenkObject &) = delete;
+    brenkObject &operator=(const brenkObject &) = delete;
+
+    int64_t error = 0;
+    QStringList inputfiles;             // native paths; standby's copy flag replaces them
+    QStringList inputPaths;
+    jobRef job;
+    int64_t pageCount = 0;
+    // The run monitor, or none: every call through it is skipped when none is
+    // linked. The monitor sets it and must clear it before it goes away.
+    inspectionPanel *panel = nullptr;
+    std::vector<int64_t> differentList;
+    progressRef progress;
+    int64_t dpi = 0;
+    int64_t colorSpace = 0;
+    int64_t pixelByte = 0;
+    std::vector<QImage> pictures{2};    // display pictures of the current page
+    rectRef pageSize;
+    std::vector<pointRef> offsets{2};
+
+    bool different() const;
+    QString fileName() const;
+    QString fileExtension() const;
+    // The base input's file type by its extension, any letter case: "application/pdf", "image/tiff" or another.
+    QString fileFormat() const;
+    bool userCancel() const { return userCancel_; }
+    void setUserCancel(bool value);
+
+    // Checks the inputs, empties the temporary folder, copies the inputs there
+    // when asked, and counts the pages: True when the inspection can run.
+    virtual bool standby(bool copy);
+    // Processes page `page` (from 0); it succeeded when `error` is still 0.
+    virtual void run(int64_t page);
+    virtual QString errorMessage() const;
+    // Drops the job; nothing that reads it may be called afterwards.
+    virtual void destructor();
+
+    // The fourteen-digit local time of construction that names every temporary file.
+    const QString &key() const { return uniqueKey; }
+    const QString &temporaryFolder() const { return folderTemporary; }
+
+protected:
+    // The stages of one page, in the order run calls them. Each sets `error`
+    // and gives False or nothing when it fails.
+    // PDF inspections: the two page rasters rendered into the temporary folder.
+    virtual bool pdfPageRasters(QStringList &rasters);
+    // Loads, tests and places the two rasters and makes their display pictures.
+    virtual bool tif_readingContent(const QStringList &rasters);
+    // Compares the page band by band: the two marked pictures, old then new,
+    // with the page's count appended to differentList.
+    virtual std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area);
+    // Stores the page's unmarked and marked pictures as temporary files.
+    virtual bool temporarySavings(const std::vector<QImage> &marked);
+
+    // The page count of a PDF input, or False when it cannot be opened.
+    virtual bool pdfPageCount(const QString &path, int64_t &count);
+    // The file of a colour profile named by its system name.
+    virtual QString profilePath(const QString &systemName) const;
+
+    // Where a raster of width x height lies on the common page.
+    pointRef positionCornerAdjustment(int64_t width, int64_t height) const;
+    void resetPageParameter();
+
+    // Status lines and refreshes of the run monitor, skipped when none is linked.
+    void panelMessage(const QString &text);
+    void panelUpdateAll();
+    void panelUpdateImage(int64_t index);
+
+    QString folderTemporary;
+    QString uniqueKey;
+
+private:
+    bool standbySteps(bool copy, int64_t &stage);
+    void runStages(int64_t page, int64_t &stage);
+    bool userCancel_ = false;
+};
+
+using brenkRef = std::shared_ptr<brenkObject>;
+
+// Brings the values a hand-edited or imported job may hold outside what the
+// parameter panel offers back into its ranges (enumerations to their defaults),
+// so no stored value can hang, crash or blank a run.
+void normaliseJobRanges(jobObject &job);

@@ -1,0 +1,63 @@
+#include "inspectionFiles.h"
+
+#include "shared/fileTypeSets.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString inputFileType(const QString &path)
+{
+    openFileTypesBuild();
+    return fileTypeNameOf(path);
+}
+
+bool isPdfType(const QString &type)
+{
+    openFileTypesBuild();
+    return type == openTypePdf()->name;
+}
+
+bool isTiffType(const QString &type)
+{
+    openFileTypesBuild();
+    return type == openTypeTiff()->name;
+}
+
+QString copyFileName(const QString &key, int64_t index, const QString &input)
+{
+    const QString type = inputFileType(input);
+    QString extension;
+    if (isPdfType(type))
+        extension = QStringLiteral(".pdf");
+    else if (isTiffType(type))
+        extension = QStringLiteral(".tif");
+    return key + QStringLiteral("_copy_") + QString::number(index) + extension;
+}
+
+QString copyIntoFolder(const QString &source, const QString &folder, const QString &newName)
+{
+    const QDir dir(folder);
+    const QString copied = dir.filePath(QFileInfo(source).fileName());
+    const QString renamed = dir.filePath(newName);
+    if (QFileInfo::exists(copied))
+        QFile::remove(copied);
+    if (!QFile::copy(source, copied))
+        return QString();
+    // The header shows the inputs' modification dates, so the copy keeps its source's.
+    QFile copy(copied);
+    if (copy.open(QIODevice::ReadWrite)) {
+        copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+        copy.close();
+    }
+    if (copied != renamed) {
+        if (QFileInfo::exists(renamed))
+            QFile::remove(renamed);
+        if (!QFile::rename(copied, renamed)) {
+            QFile::remove(copied);
+            return QString();
+        }
+    }
+    return QDir::toNativeSeparators(renamed);
+}

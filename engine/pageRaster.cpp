@@ -1,0 +1,115 @@
+#include "pageRaster.h"
+
+#include "platform/raster/cmykDisplayTransform.h"
+
+#include <algorithm>
+#include <cstring>
+
+int64_t pageRaster::open(const QString &path)
+{
+    kind_ = rasterKind();
+    if (!reader_.open(path))
+        return unreadable;
+    if (!classifyRaster(reader_.layout(), kind_) || !rowFits()) {
+        reader_.close();
+        return unreadable;
+    }
+    return ok;
+}
+
+// The stored row must be exactly what the classification says it holds; a
+// reader that disagrees would otherwise copy past the row.
+bool pageRaster::rowFits() const
+{
+    const int64_t w = width();
+    int64_t expected = 0;
+    if (reader_.layout().bitsPerSample == 1)
+        expected = (w + 7) / 8;
+    else
+        expected = w * int64_t(reader_.layout().samplesPerPixel);
+    return reader_.rowBytes() == expected;
+}
+
+// Reads the raster's rows in order into `row` and hands each one that lands on
+// the page to `place` with its page row and the raster columns that fit.
+template <typename Place>
+int64_t pageRaster::visitPageRows(std::vector<uint8_t> &row, int64_t pageWidth, int64_t pageHeight, int64_t x0,
+                                  int64_t y0, Place place)
+{
+    const int64_t firstColumn = std::max<int64_t>(0, -x0);
+    const int64_t lastColumn = std::min<int64_t>(width(), pageWidth - x0);
+    for (int64_t r = 0; r < height(); ++r) {
+        const int64_t pageRow = y0 + r;
+        if (pageRow >= pageHeight)
+            break;
+        if (!reader_.readRow(uint32_t(r), row.data()))
+            return unreadable;
+        if (pageRow >= 0 && lastColumn > firstColumn)
+            place(pageRow, firstColumn, lastColumn);
+    }
+    return ok;
+}
+
+int64_t pageRaster::layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0)
+{
+    std::vector<uint8_t> row;
+    try {
+        page.assign(size_t(pageWidth) * size_t(pageHeight) * 4, 0);
+        row.resize(size_t(reader_.rowBytes()));
+    } catch (const std::bad_alloc &) {
+        page.clear();
+        page.shrink_to_fit();
+        return noPageBuffer;
+    }
+    return visitPageRows(row, pageWidth, pageHeight, x0, y0,
+                         [&](int64_t pageRow, int64_t firstColumn, int64_t lastColumn) {
+                             std::memcpy(page.data() + size_t((pageRow * pageWidth + x0 + firstColumn) * 4),
+                                         row.data() + size_t(firstColumn * 4),
+                                         size_t((lastColumn - firstColumn) * 4));
+                         });
+}
+
+int64_t pageRaster::drawPicture(QImage &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0)
+{
+    page = QImage(int(pageWidth), int(pageHeight), QImage::Format_RGB888);
+    if (page.isNull())
+        return noPicture;
+    page.fill(Qt::white);
+    std::vector<uint8_t> row;
+    try {
+        row.resize(size_t(reader_.rowBytes()));
+    } catch (const std::bad_alloc &) {
+        page = QImage();
+        return noPicture;
+    }
+    const tiffRasterLayout &layout = reader_.layout();
+    const bool oneBit = layout.bitsPerSample == 1;
+    // Zero is white for min-is-white rasters: their values are turned over.
+    const bool zeroIsWhite = layout.photometric == 0;
+    return visitPageRows(row, pageWidth, pageHeight, x0, y0,
+                         [&](int64_t pageRow, int64_t firstColumn, int64_t lastColumn) {
+                             uint8_t *out = page.scanLine(int(pageRow)) + (x0 + firstColumn) * 3;
+                             if (kind_.colorSpace == colorSpaceRgb) {
+                                 std::memcpy(out, row.data() + firstColumn * 3, size_t((lastColumn - firstColumn) * 3));
+                                 return;
+                             }
+                             for (int64_t x = firstColumn; x < lastColumn; ++x, out += 3) {
+                                 uint8_t value = oneBit ? (((row[size_t(x >> 3)] >> (7 - (x & 7))) & 1) ? 255 : 0)
+                                                        : row[size_t(x)];
+                                 if (zeroIsWhite)
+                                     value = uint8_t(255 - value);
+                                 out[0] = out[1] = out[2] = value;
+                             }
+                         });
+}
+
+QImage cmykDisplayPicture(const std::vector<uint8_t> &page, int64_t pageWidth, int64_t pageHeight,
+                          const cmykDisplayTransform &transform)
+{
+    QImage picture(int(pageWidth), int(pageHeight), QImage::Format_RGB888);
+    if (picture.isNull() || page.size() < size_t(pageWidth) * size_t(pageHeight) * 4)
+        return QImage();
+    for (int64_t y = 0; y < pageHeight; ++y)
+        transform.convertRow(page.data() + size_t(y * pageWidth * 4), picture.scanLine(int(y)), pageWidth);
+    return picture;
+}

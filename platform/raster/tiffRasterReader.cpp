@@ -1,0 +1,92 @@
+#include "tiffRasterReader.h"
+
+#include <QFile>
+
+#include <mutex>
+
+#include <tiffio.h>
+
+namespace {
+
+// libtiff would otherwise write every complaint about a damaged input to
+// stderr; the engine reports a failed read through its own codes.
+void silenceLibtiff()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+}
+
+TIFF *tiffOf(void *handle) { return static_cast<TIFF *>(handle); }
+
+} // namespace
+
+void tiffRasterReader::handleCloser::operator()(void *handle) const
+{
+    TIFFClose(tiffOf(handle));
+}
+
+tiffRasterReader::tiffRasterReader() = default;
+tiffRasterReader::~tiffRasterReader() = default;
+
+bool tiffRasterReader::open(const QString &path)
+{
+    close();
+    silenceLibtiff();
+    // Read, not mapped: a page raster is read once, row by row, and mapping it
+    // would hold the whole file in the process besides the page buffer.
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "rm");
+    if (!tif)
+        return false;
+    handle_.reset(tif);
+
+    tiffRasterLayout l;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height)) {
+        close();
+        return false;
+    }
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bitsPerSample);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samplesPerPixel);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric))
+        l.photometric = 0xFFFF; // absent: nothing the engine can classify
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planarConfig);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.sampleFormat);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &l.inkSet);
+    uint16_t extraCount = 0;
+    uint16_t *extraKinds = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds))
+        l.extraSamples = extraCount;
+    l.tiled = TIFFIsTiled(tif) != 0;
+    float xres = 0;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) {
+        l.hasXResolution = true;
+        l.xResolution = xres;
+    }
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &l.resolutionUnit);
+    layout_ = l;
+    return true;
+}
+
+void tiffRasterReader::close()
+{
+    handle_.reset();
+    layout_ = tiffRasterLayout();
+}
+
+bool tiffRasterReader::isOpen() const { return handle_ != nullptr; }
+
+int64_t tiffRasterReader::rowBytes() const
+{
+    if (!handle_)
+        return 0;
+    return int64_t(TIFFScanlineSize64(tiffOf(handle_.get())));
+}
+
+bool tiffRasterReader::readRow(uint32_t row, uint8_t *buffer)
+{
+    if (!handle_ || layout_.tiled || row >= layout_.height)
+        return false;
+    return TIFFReadScanline(tiffOf(handle_.get()), buffer, row, 0) == 1;
+}

@@ -1,0 +1,284 @@
+#include "engineTestSupport.h"
+#include "platform/raster/cmykDisplayTransform.h"
+#include "shared/coreObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class RasterLoadingTest : public engineTest {
+protected:
+    // Writes the two rasters as old.tif and new.tif and loads them.
+    std::shared_ptr<testEngine> load(const tiffFixture &oldRaster, const tiffFixture &newRaster, jobRef job = nullptr)
+    {
+        EXPECT_TRUE(oldRaster.write(inputPath("old.tif")));
+        EXPECT_TRUE(newRaster.write(inputPath("new.tif")));
+        auto engine = makeEngine({inputPath("old.tif"), inputPath("new.tif")}, job);
+        engine->panel = &panel;
+        loaded = engine->tif_readingContent(engine->inputfiles);
+        return engine;
+    }
+    static jobRef jobAt(int64_t point, int64_t base = 0)
+    {
+        auto job = std::make_shared<jobObject>();
+        job->alignmentPoint = point;
+        job->base = base;
+        return job;
+    }
+    recordingPanel panel;
+    bool loaded = false;
+};
+
+TEST_F(RasterLoadingTest, TwoRgbRastersOfOneSize)
+{
+    tiffFixture f = solidRaster(10, 10, 3, 2, {0, 0, 0});
+    for (size_t i = 0; i < f.data.size(); ++i)
+        f.data[i] = uint8_t(i * 7);
+    auto engine = load(f, f);
+    ASSERT_TRUE(loaded) << engine->error;
+    EXPECT_EQ(engine->error, 0);
+    EXPECT_EQ(engine->colorSpace, 3);
+    EXPECT_EQ(engine->pixelByte, 3);
+    EXPECT_EQ(engine->dpi, 300);
+    EXPECT_EQ(engine->pageSize->width, 10);
+    EXPECT_EQ(engine->pageSize->height, 10);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(engine->offsets[i]->x, 0);
+        EXPECT_EQ(engine->offsets[i]->y, 0);
+        const QImage &picture = engine->pictures[i];
+        ASSERT_EQ(picture.size(), QSize(10, 10));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const uint8_t *p = f.data.data() + (y * 10 + x) * 3;
+                ASSERT_EQ(picture.pixel(x, y), qRgb(p[0], p[1], p[2])) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(panel.events, QStringList({
+                                QStringLiteral("message:画像の位置を調整中... "),
+                                QStringLiteral("message:旧版 old.tif の画像データを取得中... "),
+                                QStringLiteral("updateImage:0"),
+                                QStringLiteral("message:新版 new.tif の画像データを取得中... "),
+                                QStringLiteral("updateImage:1"),
+                            }));
+}
+
+// One raster wider, the other taller: both are placed by the reference position.
+TEST_F(RasterLoadingTest, CommonPageAndPlacement)
+{
+    struct Case { int64_t point; double x0, y0, x1, y1; };
+    for (const Case &c : {Case{0, 0, 1, 1, 0}, Case{8, 0, 2, 2, 0}, Case{1, 0, 0, 0, 0}, Case{5, 0, 1, 2, 0}}) {
+        auto engine = load(solidRaster(10, 8, 3, 2, {0, 0, 0}), solidRaster(8, 10, 3, 2, {0, 0, 0}), jobAt(c.point));
+        ASSERT_TRUE(loaded) << c.point;
+        EXPECT_EQ(engine->pageSize->width, 10);
+        EXPECT_EQ(engine->pageSize->height, 10);
+        EXPECT_EQ(engine->offsets[0]->x, c.x0) << c.point;
+        EXPECT_EQ(engine->offsets[0]->y, c.y0) << c.point;
+        EXPECT_EQ(engine->offsets[1]->x, c.x1) << c.point;
+        EXPECT_EQ(engine->offsets[1]->y, c.y1) << c.point;
+        // The old raster is black on white: the uncovered rows stay white.
+        const QImage &old = engine->pictures[0];
+        EXPECT_EQ(old.pixel(0, int(c.y0)), qRgb(0, 0, 0)) << c.point;
+        const int uncovered = c.y0 == 0 ? 9 : 0;
+        EXPECT_EQ(old.pixel(0, uncovered), qRgb(255, 255, 255)) << c.point;
+    }
+}
+
+// Grey and one-bit rasters are drawn by their own sense of zero.
+TEST_F(RasterLoadingTest, GreyAndOneBitDisplayPictures)
+{
+    struct Case { const char *name; tiffFixture raster; uint8_t first, second; int64_t colorSpace; };
+    auto grey = [](uint16_t photometric) {
+        tiffFixture f = solidRaster(8, 10, 1, photometric, {0});
+        for (size_t i = 0; i < f.data.size(); i += 2)
+            f.data[i] = 200;
+        return f;
+    };
+    auto oneBit = [](uint16_t photometric) {
+        tiffFixture f;
+        f.width = 8;
+        f.height = 10;
+        f.samples = 1;
+        f.bits = 1;
+        f.photometric = photometric;
+        f.data.assign(10, 0x80); // first pixel of every row set
+        return f;
+    };
+    const Case cases[] = {
+        {"grey, zero black", grey(1), 200, 0, 2},
+        {"eight-bit, zero white", grey(0), 55, 255, 1},
+        {"one-bit, zero white", oneBit(0), 0, 255, 1},
+        {"one-bit, zero black", oneBit(1), 255, 0, 2},
+    };
+    for (const Case &c : cases) {
+        tiffFixture page = c.raster;
+        page.width = 10;
+        page.data.clear();
+        auto engine = load(page, c.raster, jobAt(0));
+        ASSERT_TRUE(loaded) << c.name;
+        EXPECT_EQ(engine->colorSpace, c.colorSpace) << c.name;
+        EXPECT_EQ(engine->pixelByte, 4) << c.name;
+        const QImage &picture = engine->pictures[1];
+        ASSERT_EQ(picture.size(), QSize(10, 10)) << c.name;
+        EXPECT_EQ(picture.pixel(0, 3), qRgb(255, 255, 255)) << c.name;   // uncovered column
+        EXPECT_EQ(picture.pixel(1, 3), qRgb(c.first, c.first, c.first)) << c.name;
+        EXPECT_EQ(picture.pixel(2, 3), qRgb(c.second, c.second, c.second)) << c.name;
+        EXPECT_EQ(picture.pixel(9, 3), qRgb(255, 255, 255)) << c.name;
+    }
+}
+
+TEST_F(RasterLoadingTest, CmykDisplayPicture)
+{
+    auto engine = load(solidRaster(10, 10, 4, 5, {0, 0, 0, 255}), solidRaster(8, 10, 4, 5, {0, 0, 0, 255}), jobAt(0));
+    ASSERT_TRUE(loaded) << engine->error;
+    EXPECT_EQ(engine->colorSpace, 4);
+    EXPECT_EQ(engine->pixelByte, 4);
+    EXPECT_EQ(engine->offsets[1]->x, 1);
+    cmykDisplayTransform transform;
+    ASSERT_TRUE(transform.open(core()->colorProfilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                               core()->colorProfilePath(QStringLiteral("Generic RGB Profile.icc"))));
+    const uint8_t noInk[4] = {0, 0, 0, 0}, black[4] = {0, 0, 0, 255};
+    uint8_t paper[3], ink[3];
+    transform.convertRow(noInk, paper, 1);
+    transform.convertRow(black, ink, 1);
+    const QImage &picture = engine->pictures[1];
+    ASSERT_EQ(picture.size(), QSize(10, 10));
+    for (int y : {0, 9}) {
+        EXPECT_EQ(picture.pixel(0, y), qRgb(paper[0], paper[1], paper[2]));
+        EXPECT_EQ(picture.pixel(1, y), qRgb(ink[0], ink[1], ink[2]));
+        EXPECT_EQ(picture.pixel(8, y), qRgb(ink[0], ink[1], ink[2]));
+        EXPECT_EQ(picture.pixel(9, y), qRgb(paper[0], paper[1], paper[2]));
+    }
+}
+
+// The build puts the stand-in profiles into the program's resource folder under the generic names.
+TEST_F(RasterLoadingTest, ProfilesInTheResourceFolder)
+{
+    for (const char *name : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"}) {
+        const QString expected = QDir(core()->applicationResourceFolder()).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QFileInfo(expected).isFile()) << name;
+        EXPECT_EQ(QDir::fromNativeSeparators(core()->colorProfilePath(QString::fromUtf8(name))), expected) << name;
+    }
+}
+
+// The profiles are tested before a page buffer is made: a bad one ends the page with 21.
+TEST_F(RasterLoadingTest, MissingOrBadProfile)
+{
+    ASSERT_TRUE(writeJunkFile(inputPath("junk.icc")));
+    const QString rgbProfile = core()->colorProfilePath(QStringLiteral("Generic RGB Profile.icc"));
+    for (const QString &profile : {inputPath("missing.icc"), inputPath("junk.icc"), rgbProfile}) {
+        const tiffFixture f = solidRaster(4, 4, 4, 5, {0, 0, 0, 0});
+        ASSERT_TRUE(f.write(inputPath("old.tif")));
+        ASSERT_TRUE(f.write(inputPath("new.tif")));
+        auto engine = makeEngine({inputPath("old.tif"), inputPath("new.tif")});
+        engine->cmykProfileOverride = profile;
+        EXPECT_FALSE(engine->tif_readingContent(engine->inputfiles));
+        EXPECT_EQ(engine->error, 21) << profile.toStdString();
+    }
+}
+
+TEST_F(RasterLoadingTest, RefusedPairs)
+{
+    tiffFixture sixteen = solidRaster(4, 4, 3, 2, {});
+    sixteen.bits = 16;
+    sixteen.data.clear();
+    tiffFixture huge;
+    huge.headerOnly = true;
+    huge.width = 30000;
+    huge.height = 30001;
+    huge.samples = 1;
+    huge.photometric = 1;
+    tiffFixture wide = solidRaster(30001, 1, 1, 1, {0});
+    struct Case { const char *name; tiffFixture oldRaster, newRaster; int64_t code; };
+    const Case cases[] = {
+        {"CMYK against RGB", solidRaster(4, 4, 4, 5, {0, 0, 0, 0}), solidRaster(4, 4, 3, 2, {0, 0, 0}), 24},
+        {"grey against one-bit", solidRaster(4, 4, 1, 1, {0}), solidRaster(4, 4, 1, 0, {0}), 24},
+        {"RGB against 16-bit: the raster test comes first", solidRaster(4, 4, 3, 2, {0, 0, 0}), sixteen, 19},
+        {"30001 pixels wide", solidRaster(1, 1, 1, 1, {0}), wide, 25},
+        {"declared 30000 x 30001, never decoded", solidRaster(1, 1, 1, 1, {0}), huge, 25},
+        {"oversized and a different colour space", solidRaster(1, 1, 3, 2, {0, 0, 0}), huge, 24},
+    };
+    for (const Case &c : cases) {
+        panel.events.clear();
+        auto engine = load(c.oldRaster, c.newRaster);
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(engine->error, c.code) << c.name;
+        EXPECT_TRUE(engine->pictures[0].isNull() && engine->pictures[1].isNull()) << c.name;
+        EXPECT_TRUE(panel.events.isEmpty()) << c.name;
+    }
+}
+
+// A raster whose header is sound but whose pixels are not there fails when it is decoded.
+TEST_F(RasterLoadingTest, MissingPixelData)
+{
+    for (uint16_t samples : {uint16_t(3), uint16_t(4)}) {
+        tiffFixture truncated = solidRaster(40, 40, samples, samples == 4 ? 5 : 2, {});
+        truncated.data.clear();
+        truncated.headerOnly = true;
+        auto engine = load(solidRaster(40, 40, samples, samples == 4 ? 5 : 2, std::vector<uint8_t>(samples, 0)),
+                           truncated);
+        EXPECT_FALSE(loaded) << samples;
+        EXPECT_EQ(engine->error, 19) << samples;
+        EXPECT_FALSE(engine->pictures[0].isNull()) << samples;   // the old version was done first
+        EXPECT_TRUE(engine->pictures[1].isNull()) << samples;
+    }
+}
+
+TEST_F(RasterLoadingTest, PageOfExactlyTheLimitPasses)
+{
+    auto engine = load(solidRaster(30000, 1, 1, 1, {0}), solidRaster(1, 1, 1, 1, {0}), jobAt(1));
+    EXPECT_TRUE(loaded) << engine->error;
+    EXPECT_EQ(engine->pageSize->width, 30000);
+}
+
+// The page keeps what the steps set before a failure; a broken first file ends the load at once.
+TEST_F(RasterLoadingTest, FieldsAfterFailures)
+{
+    auto engine = load(solidRaster(4, 4, 4, 5, {0, 0, 0, 0}), solidRaster(4, 4, 3, 2, {0, 0, 0}), jobAt(0, 1));
+    EXPECT_EQ(engine->error, 24);
+    EXPECT_EQ(engine->colorSpace, 3);
+    EXPECT_EQ(engine->dpi, 300);
+    EXPECT_EQ(engine->pageSize, nullptr);
+
+    ASSERT_TRUE(writeJunkFile(inputPath("broken.tif")));
+    auto broken = makeEngine({inputPath("broken.tif"), inputPath("new.tif")});
+    EXPECT_FALSE(broken->tif_readingContent(broken->inputfiles));
+    EXPECT_EQ(broken->error, 19);
+    EXPECT_EQ(broken->pixelByte, 0);
+}
+
+TEST_F(RasterLoadingTest, ResolutionOfTheBaseVersion)
+{
+    struct Case { const char *name; float oldDpi, newDpi; uint16_t unit; int64_t base, dpi; };
+    const Case cases[] = {
+        {"base new", 300, 150, 2, 1, 150},
+        {"base old", 300, 150, 2, 0, 300},
+        {"fraction truncated", 299.9f, 72, 2, 0, 299},
+        {"no resolution", 0, 0, 2, 0, 72},
+        {"per centimetre", 118.11024f, 118.11024f, 3, 0, 300},
+    };
+    for (const Case &c : cases) {
+        tiffFixture a = solidRaster(2, 2, 3, 2, {0, 0, 0});
+        tiffFixture b = a;
+        a.xResolution = c.oldDpi;
+        b.xResolution = c.newDpi;
+        a.resolutionUnit = b.resolutionUnit = c.unit;
+        auto engine = load(a, b, jobAt(0, c.base));
+        EXPECT_TRUE(loaded) << c.name;
+        EXPECT_EQ(engine->dpi, c.dpi) << c.name;
+    }
+}
+
+// Without a run monitor the load runs the same.
+TEST_F(RasterLoadingTest, NoPanelLinked)
+{
+    const tiffFixture f = solidRaster(3, 3, 3, 2, {1, 2, 3});
+    ASSERT_TRUE(f.write(inputPath("a.tif")));
+    ASSERT_TRUE(f.write(inputPath("b.tif")));
+    auto engine = makeEngine({inputPath("a.tif"), inputPath("b.tif")});
+    EXPECT_TRUE(engine->tif_readingContent(engine->inputfiles));
+    EXPECT_EQ(engine->pictures[1].pixel(2, 2), qRgb(1, 2, 3));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "tiffFixture.h"
+
+#include <QFile>
+
+#include <memory>
+
+#include <tiffio.h>
+
+bool tiffFixture::write(const QString &path) const
+{
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    std::unique_ptr<TIFF, void (*)(TIFF *)> closer(tif, TIFFClose);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planar);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> map(size_t(1) << bits, 0);
+        TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
+    }
+    if (extraSamples > 0) {
+        std::vector<uint16_t> kinds(extraSamples, EXTRASAMPLE_UNASSALPHA);
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, extraSamples, kinds.data());
+    }
+    if (inkSet)
+        TIFFSetField(tif, TIFFTAG_INKSET, inkSet);
+    if (xResolution > 0) {
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, xResolution);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, xResolution);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, resolutionUnit);
+    }
+    if (headerOnly) {
+        // One strip of a single byte: the directory is complete, the pixels are not there.
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        uint8_t byte = 0;
+        return TIFFWriteRawStrip(tif, 0, &byte, 1) == 1;
+    }
+    std::vector<uint8_t> pixels = data;
+    if (pixels.empty())
+        pixels.assign(rowBytes() * height, 0);
+    if (tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(16));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(16));
+        std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)), 0);
+        for (uint32_t y = 0; y < height; y += 16)
+            for (uint32_t x = 0; x < width; x += 16)
+                TIFFWriteTile(tif, tile.data(), x, y, 0, 0);
+        return true;
+    }
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(2));
+    if (planar == PLANARCONFIG_SEPARATE) {
+        const size_t planeRow = (size_t(width) * bits + 7) / 8;
+        std::vector<uint8_t> row(planeRow, 0);
+        for (uint16_t s = 0; s < samples; ++s)
+            for (uint32_t y = 0; y < height; ++y)
+                if (TIFFWriteScanline(tif, row.data(), y, s) != 1)
+                    return false;
+        return true;
+    }
+    for (uint32_t y = 0; y < height; ++y)
+        if (TIFFWriteScanline(tif, pixels.data() + size_t(y) * rowBytes(), y, 0) != 1)
+            return false;
+    return true;
+}
+
+bool writeJunkFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write("this is not a picture\n") > 0;
+}

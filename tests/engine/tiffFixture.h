@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A small raster written with libtiff for a test. Rows are given as the
+// file stores them (contiguous samples); empty data writes zero bytes.
+struct tiffFixture {
+    uint32_t width = 4;
+    uint32_t height = 3;
+    uint16_t bits = 8;
+    uint16_t samples = 3;
+    uint16_t photometric = 2;
+    uint16_t planar = 1;
+    uint16_t extraSamples = 0;
+    uint16_t inkSet = 0;          // 0: tag not written
+    bool tiled = false;
+    bool headerOnly = false;      // declares the size, writes no pixel data
+    float xResolution = 300;      // <= 0: tag not written
+    uint16_t resolutionUnit = 2;
+    std::vector<uint8_t> data;
+
+    // Bytes of one stored row.
+    size_t rowBytes() const { return (size_t(width) * samples * bits + 7) / 8; }
+    bool write(const QString &path) const;
+};
+
+// A file that is not a TIFF at all.
+bool writeJunkFile(const QString &path);
