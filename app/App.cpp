@@ -22,7 +22,6 @@ App *theApp()
 void App::startApplication()
 {
     applyVersionData(*this);
-    setApplicationName(QStringLiteral("brenkline2-server"));
     houseMenuBar::setApplicationMenuBar(getMenuWatch_macintosh());
 }
 

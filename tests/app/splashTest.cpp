@@ -44,6 +44,7 @@ TEST(windowSplash, opensBorderlessLoadsWithItsStatusLinesThenHandsOverToTheMainW
     EXPECT_EQ(splash->texInfo()->font().pointSize(), 10);
     EXPECT_EQ(splash->texInfo()->font().family(), QStringLiteral("メイリオ"));
     EXPECT_FALSE(splash->canTitle()->backdrop().isNull());
+    EXPECT_FALSE(splash->windowIcon().isNull()) << "the icon file beside the program was not used";
     EXPECT_EQ(splash->phase, 0);
     EXPECT_TRUE(splash->initalize()->isActive() && splash->initalize()->isSingleShot());
 
