@@ -1,6 +1,6 @@
 // Shows the start-up, About and preferences windows and saves what they look
 // like into the folder given (default "."): splash.png, about.png, config.png,
-// config_failed.png and pictures.png. Run it under a display:
+// config_failed.png, main.png and pictures.png. Run it under a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/app_screens /tmp/shots
 #include "app/appVersion.h"
 #include "app/pictureItem.h"
@@ -8,6 +8,7 @@
 #include "app/winConfig.h"
 #include "app/windowInfo.h"
 #include "app/windowSplash.h"
+#include "app/windowWatchPlaceholder.h"
 #include "appFixture.h"
 #include "shared/coreObject.h"
 #include "ui/controls/LabelUnity.h"
@@ -70,6 +71,16 @@ int main(int argc, char **argv)
     save(splash, out, "splash.png");
     splash->initalize()->stop();
     splash->deleteLater();
+
+    auto entry = std::make_shared<logObject>();
+    entry->job = QStringLiteral("週刊誌");
+    entry->message = QStringLiteral("ジョブ設定ファイルを読み込めませんでした");
+    entry->error = true;
+    core()->logs.push_back(entry);
+    auto *main = new windowWatchPlaceholder;
+    main->show();
+    save(main, out, "main.png");
+    main->hide();
 
     windowInfo about;
     about.show();
