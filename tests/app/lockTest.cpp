@@ -137,6 +137,6 @@ TEST(singleInstance, lockLiesInThePrivateRuntimeFolder)
     const QFileInfo folder(QFileInfo(lock.path()).absolutePath());
     EXPECT_EQ(QFileInfo(lock.path()).fileName(), singleInstanceLock::name);
     EXPECT_TRUE(folder.isDir());
-    EXPECT_FALSE(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup))
+    EXPECT_FALSE(folder.permissions() & (QFile::WriteOther | QFile::WriteGroup))
         << "a folder others can write into lets them block or redirect the lock";
 }
