@@ -1,12 +1,9 @@
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
+#include "app/App.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("brenkline2 server"));
-    window.show();
-    return app.exec();
+    // Pictures come in three scales; the screen's own factor is used as it is.
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    App application(argc, argv);
+    return application.programMain();
 }
