@@ -128,8 +128,14 @@ void winConfig::CreateControls()
 
     openHouseControls(this);
     // The substitute of the house font sets this sentence wider than its
-    // designed 402 pixels; it is widened so that it is not cut off.
-    autoStartLabel->resize(std::max(autoStartLabel->width(), autoStartLabel->sizeHint().width()), autoStartLabel->height());
+    // designed 402 pixels: it then wraps inside the group frame instead of
+    // running past it or being cut off.
+    if (autoStartLabel->sizeHint().width() > autoStartLabel->width()) {
+        autoStartLabel->setWordWrap(true);
+        autoStartLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        autoStartLabel->resize(autoStartLabel->width(), autoStartLabel->heightForWidth(autoStartLabel->width()));
+        autoStartLabel->move(autoStartLabel->x(), autoStartLabel->y() + 1);
+    }
 }
 
 void winConfig::AddMenuHandlers()
