@@ -15,7 +15,6 @@
 #include <QFrame>
 #include <QSlider>
 
-#include <algorithm>
 
 namespace {
 
