@@ -46,6 +46,9 @@ public:
     std::vector<QImage> pictures{2};    // display pictures of the current page
     rectRef pageSize;
     std::vector<pointRef> offsets{2};
+    // A worker that has printed nothing and not ended for this long is ended
+    // and its band started again.
+    double workerSilenceSeconds = 300;
 
     bool different() const;
     QString fileName() const;
@@ -61,6 +64,9 @@ public:
     // Processes page `page` (from 0); it succeeded when `error` is still 0.
     virtual void run(int64_t page);
     virtual QString errorMessage() const;
+    // A stored result picture of page `page`: kind 0 unmarked, 1 marked;
+    // version 0 old, 1 new. Null when it is missing or cannot be read.
+    virtual QImage temporaryPictures(int64_t page, int64_t kind, int64_t version);
     // Drops the job; nothing that reads it may be called afterwards.
     virtual void destructor();
 
@@ -85,6 +91,10 @@ protected:
     virtual bool pdfPageCount(const QString &path, int64_t &count);
     // The file of a colour profile named by its system name.
     virtual QString profilePath(const QString &systemName) const;
+    // The worker program: "brenk_worker" beside the server program.
+    virtual QString getConsoleApplication() const;
+    // Bands per page: the machine's processor count.
+    virtual int64_t processorCount() const;
 
     // The PDF path of one page. The box of the current page of a PDF input:
     // a zero box when the document has fewer pages, none (code 18) when the

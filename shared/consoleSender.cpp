@@ -26,6 +26,9 @@ std::string integerText(int64_t v)
 // Shortest text that reads back to the same real, "." as the point, whole numbers without one.
 std::string realText(double v)
 {
+    // Whole numbers as integers, also those the shortest form would write with an exponent.
+    if (std::trunc(v) == v && std::fabs(v) < 9.0e18)
+        return std::to_string(int64_t(v));
     char buffer[64];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);
@@ -177,9 +180,10 @@ bool consoleSender::importBeginParameter()
         pugi::xml_document document;
         if (!document.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8))
             return false;
-        const pugi::xml_node root = document.document_element();
+        // A document element of another name holds nothing to read.
+        pugi::xml_node root = document.document_element();
         if (std::strcmp(root.name(), "root") != 0)
-            return false;
+            root = pugi::xml_node();
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -308,6 +312,8 @@ bool consoleSender::reset()
 {
     sendComplete = false;
     sendError = false;
+    // A piece of a line left by an earlier worker never joins the next one's first line.
+    consoleBuffer.clear();
     return true;
 }
 

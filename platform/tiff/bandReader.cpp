@@ -49,7 +49,7 @@ bool tiffBandReader::open(const QString &path)
     silenceLibtiff();
     if (path.isEmpty())
         return false;
-    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "rm");
     if (!raw)
         return false;
     auto h = std::make_unique<handle>();
@@ -89,21 +89,33 @@ bool tiffBandReader::open(const QString &path)
 
 bool tiffBandReader::readRows(int64_t first, int64_t count, const rowSink &take)
 {
+    return readRowsInPlace(first, count, nullptr, take);
+}
+
+bool tiffBandReader::readRowsInPlace(int64_t first, int64_t count, const rowPlace &where, const rowSink &take)
+{
     if (!tiff || deliveredBytes == 0 || first < 0 || count < 0 || first > imageHeight - count)
         return false;
     if (count == 0)
         return true;
-    return samplesPerPixel == 1 ? readRgba(first, count, take) : readScanlines(first, count, take);
+    return samplesPerPixel == 1 ? readRgba(first, count, take) : readScanlines(first, count, where, take);
 }
 
-bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowSink &take)
+bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take)
 {
     TIFF *t = tiff->tif.get();
+    // Compressed strips decode only from their start: begin at the strip's first row.
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const int64_t stripRows = std::clamp<int64_t>(rowsPerStrip, 1, imageHeight);
+    const int64_t start = first - first % stripRows;
     std::vector<uint8_t> row(size_t(imageWidth) * size_t(deliveredBytes));
-    for (int64_t y = first; y < first + count; ++y) {
-        if (TIFFReadScanline(t, row.data(), uint32_t(y), 0) < 0)
+    for (int64_t y = start; y < first + count; ++y) {
+        uint8_t *target = y >= first && where ? where(y) : row.data();
+        if (TIFFReadScanline(t, target, uint32_t(y), 0) < 0)
             return false;
-        take(y, row.data());
+        if (y >= first && !where)
+            take(y, row.data());
     }
     return true;
 }

@@ -104,6 +104,7 @@ TEST(bandJobFile, roundTripGivesTheSameParameters)
     out.trimmingSize->y = 12.5;   // fractions are dropped toward zero
     out.beforeOffset->x = -12.5;
     out.beforeOffset->y = 0.5;
+    out.workingArea->height = 1e15; // a whole number, however large, is written without an exponent
     ASSERT_TRUE(out.exportBeginParameter());
 
     countedSender in;
@@ -117,7 +118,7 @@ TEST(bandJobFile, roundTripGivesTheSameParameters)
     EXPECT_EQ(in.pageSize->width, 4961);
     EXPECT_EQ(in.pageSize->height, 7016);
     EXPECT_EQ(in.workingArea->width, 4961);
-    EXPECT_EQ(in.workingArea->height, 7016);
+    EXPECT_EQ(in.workingArea->height, 1e15);
     EXPECT_EQ(in.responseDepth, 5);
     EXPECT_EQ(in.responseSize, 5);
     EXPECT_EQ(in.beforePath, out.beforePath);
