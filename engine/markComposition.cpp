@@ -52,7 +52,6 @@ bool pagePictures::allocate(int64_t width, int64_t height)
         return false;
     frame.fill(Qt::white);
     point.fill(Qt::white);
-    marked = QRect();
     return true;
 }
 
@@ -70,18 +69,11 @@ bool pagePictures::joinBand(const QByteArray &framePng, const QByteArray &pointP
         const uint8_t *in = frameRgb.data() + y * fw * 3;
         uint8_t *out = frame.scanLine(int(top + y));
         const int64_t columns = std::min(fw, width);
-        int64_t first = -1, last = -1;
         for (int64_t x = 0; x < columns; ++x) {
             const uint8_t v = greyOf(in + x * 3);
-            if (v == white)
-                continue;
-            out[x] = multiply(out[x], v);
-            if (first < 0)
-                first = x;
-            last = x;
+            if (v != white)
+                out[x] = multiply(out[x], v);
         }
-        if (first >= 0)
-            marked |= QRect(int(first), int(top + y), int(last - first + 1), 1);
     }
     for (int64_t y = std::max<int64_t>(0, -top); y < ph && top + y < height; ++y) {
         const uint8_t *in = pointRgb.data() + y * pw * 3;
@@ -95,44 +87,77 @@ bool pagePictures::joinBand(const QByteArray &framePng, const QByteArray &pointP
     return true;
 }
 
-QRect outlineRegion(const QRect &marked, double radius, const QSize &page)
+bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide)
 {
-    if (marked.isEmpty())
-        return QRect();
-    // The edge operation reaches ceil(radius) pixels; two more keep the
+    layer = QImage();
+    if (frame.isNull())
+        return false;
+    const int width = frame.width();
+    const int height = frame.height();
+    // The edge operation reaches ceil(radius) pixels; two more keep a worked
     // region's border white, so the copies GraphicsMagick makes beyond it
     // match the white page there.
     const int margin = int(std::ceil(std::max(radius, 0.0))) + 2;
-    return marked.adjusted(-margin, -margin, margin, margin) & QRect(QPoint(0, 0), page);
-}
-
-bool frameOutlines(const QImage &frame, double radius, const QRect &wanted, outlineLayer &layer)
-{
-    layer = outlineLayer();
-    const QRect region = wanted & frame.rect();
-    if (region.isEmpty())
-        return true;
-    const int64_t width = region.width();
-    const int64_t height = region.height();
-    std::vector<uint8_t> grey(size_t(width * height));
-    for (int64_t y = 0; y < height; ++y)
-        std::copy_n(frame.constScanLine(int(region.top() + y)) + region.left(), width, grey.data() + y * width);
-    if (!edgeGreyPicture(grey, width, height, radius))
-        return false;
-    layer.grey = QImage(int(width), int(height), QImage::Format_Grayscale8);
-    if (layer.grey.isNull())
-        return false;
-    for (int64_t y = 0; y < height; ++y) {
-        const uint8_t *in = grey.data() + y * width;
-        uint8_t *out = layer.grey.scanLine(int(y));
-        for (int64_t x = 0; x < width; ++x)
-            out[x] = uint8_t(255 - in[x]);
+    const int side = std::max(tileSide, margin);
+    const int columns = (width + side - 1) / side;
+    const int rows = (height + side - 1) / side;
+    std::vector<uint8_t> marked(size_t(columns * rows), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *line = frame.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (line[x] != white)
+                marked[size_t((y / side) * columns + x / side)] = 1;
     }
-    layer.origin = region.topLeft();
+    // A tile needs the operation when a mark lies within the margin of it,
+    // which can only be in the tile or one of its neighbours.
+    std::vector<QRect> tiles;
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < columns; ++tx) {
+            bool near = false;
+            for (int ny = std::max(ty - 1, 0); ny <= std::min(ty + 1, rows - 1) && !near; ++ny)
+                for (int nx = std::max(tx - 1, 0); nx <= std::min(tx + 1, columns - 1) && !near; ++nx)
+                    near = marked[size_t(ny * columns + nx)] != 0;
+            if (near)
+                tiles.push_back(QRect(tx * side, ty * side, side, side) & frame.rect());
+        }
+    }
+    if (tiles.empty())
+        return true;
+    layer = QImage(width, height, QImage::Format_Grayscale8);
+    if (layer.isNull())
+        return false;
+    layer.fill(Qt::white);
+    std::vector<uint8_t> grey;
+    // GraphicsMagick refuses a picture narrower than its kernel, so a region
+    // at a page edge takes more of the page beside it; more context changes
+    // no pixel.
+    const int kernel = 2 * margin + 1;
+    for (const QRect &tile : tiles) {
+        QRect region = tile.adjusted(-margin, -margin, margin, margin) & frame.rect();
+        if (region.width() < kernel)
+            region = region.adjusted(-(kernel - region.width()), 0, kernel - region.width(), 0) & frame.rect();
+        if (region.height() < kernel)
+            region = region.adjusted(0, -(kernel - region.height()), 0, kernel - region.height()) & frame.rect();
+        const int64_t regionWidth = region.width();
+        grey.resize(size_t(regionWidth * region.height()));
+        for (int y = 0; y < region.height(); ++y)
+            std::copy_n(frame.constScanLine(region.top() + y) + region.left(), regionWidth,
+                        grey.data() + y * regionWidth);
+        if (!edgeGreyPicture(grey, regionWidth, region.height(), radius)) {
+            layer = QImage();
+            return false;
+        }
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            const uint8_t *in = grey.data() + (y - region.top()) * regionWidth + (tile.left() - region.left());
+            uint8_t *out = layer.scanLine(y) + tile.left();
+            for (int x = 0; x < tile.width(); ++x)
+                out[x] = uint8_t(255 - in[x]);
+        }
+    }
     return true;
 }
 
-QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const outlineLayer *outlines,
+QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const QImage &outlines,
                             const markSettings &settings)
 {
     if (display.isNull() || display.size() != page.frame.size())
@@ -145,8 +170,7 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
     // full strength of the page inside the blocks, washed out elsewhere.
     const std::array<uint8_t, 256> tone = colorizeTable(settings.stepDepth);
     const std::array<uint8_t, 3> colour = outlineColour(settings.borderColor);
-    const bool drawOutlines = settings.borderColorEnabled && outlines && !outlines->grey.isNull();
-    const QRect outlineRect = drawOutlines ? QRect(outlines->origin, outlines->grey.size()) : QRect();
+    const bool drawOutlines = settings.borderColorEnabled && outlines.size() == result.size();
     const bool multiplyPoints = settings.pointColor >= 3 && settings.pointColor <= 5;
     const int width = result.width();
     for (int y = 0; y < result.height(); ++y) {
@@ -160,13 +184,13 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
             for (int i = 0; i < 3; ++i)
                 c[i] = uint8_t((c[i] * (255 - alpha) + 255 * alpha + 127) / 255);
         }
-        if (drawOutlines && y >= outlineRect.top() && y <= outlineRect.bottom()) {
-            const uint8_t *line = outlines->grey.constScanLine(y - outlineRect.top());
-            for (int x = 0; x < outlineRect.width(); ++x) {
+        if (drawOutlines) {
+            const uint8_t *line = outlines.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
                 const unsigned a = line[x];
                 if (a == white)
                     continue;
-                uint8_t *c = out + (outlineRect.left() + x) * 3;
+                uint8_t *c = out + x * 3;
                 for (int i = 0; i < 3; ++i)
                     c[i] = uint8_t(colour[size_t(i)] + (255 - colour[size_t(i)]) * a / 255);
             }

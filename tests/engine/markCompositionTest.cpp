@@ -1,5 +1,6 @@
 #include "engine/markComposition.h"
 #include "engine/pictureOperations.h"
+#include "platform/edges/edgeOutline.h"
 #include "platform/png/pngCodec.h"
 
 #include <QPainter>
@@ -89,7 +90,6 @@ TEST(markComposition, bandsJoinedRowByRowEqualTheWholePageJoin)
     }
     EXPECT_EQ(page.frame, joinWholePages(frames, width, height).convertToFormat(QImage::Format_Grayscale8));
     EXPECT_EQ(page.point, joinWholePages(points, width, height));
-    EXPECT_EQ(page.marked, QRect(0, 1, 49, 89));
 }
 
 TEST(markComposition, aBrokenBandPictureIsRefused)
@@ -99,7 +99,22 @@ TEST(markComposition, aBrokenBandPictureIsRefused)
     EXPECT_FALSE(page.joinBand("not a png", pngOf(whitePicture(10, 4)), 0));
 }
 
-TEST(markComposition, outlinesOfTheMarkedRegionEqualTheWholePageOnes)
+// The outlines the whole-page way: the edge operation on the whole frame picture, inverted.
+QImage wholePageOutlines(const QImage &frame, double radius)
+{
+    const int width = frame.width(), height = frame.height();
+    std::vector<uint8_t> grey(size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(frame.constScanLine(y), width, grey.data() + y * width);
+    EXPECT_TRUE(edgeGreyPicture(grey, width, height, radius));
+    QImage layer(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            layer.scanLine(y)[x] = uint8_t(255 - grey[size_t(y * width + x)]);
+    return layer;
+}
+
+TEST(markComposition, outlinesOnTilesNearMarksEqualTheWholePageOnes)
 {
     struct edgeCase {
         const char *name;
@@ -107,29 +122,36 @@ TEST(markComposition, outlinesOfTheMarkedRegionEqualTheWholePageOnes)
     };
     const edgeCase cases[] = {
         {"one place inside", {{20, 15}}},
-        {"places at the corners", {{0, 0}, {39, 29}}},
-        {"a place at the left edge and one inside", {{1, 12}, {25, 20}}},
+        {"places at the corners", {{0, 0}, {59, 44}}},
+        {"a place at the left edge and one inside", {{1, 12}, {35, 30}}},
         {"places near each other", {{14, 14}, {20, 17}}},
+        {"places on tile borders", {{16, 16}, {31, 8}, {47, 40}}},
+        {"no place", {}},
     };
     for (const edgeCase &c : cases) {
         for (double radius : {1.0, 2.0, 3.0, 5.0}) {
-            SCOPED_TRACE(std::string(c.name) + ", radius " + std::to_string(radius));
-            const pagePictures page = joinedPage(40, 30, 3, c.pixels);
-            outlineLayer whole, limited;
-            ASSERT_TRUE(frameOutlines(page.frame, radius, page.frame.rect(), whole));
-            ASSERT_TRUE(frameOutlines(page.frame, radius, outlineRegion(page.marked, radius, page.frame.size()),
-                                      limited));
-            ASSERT_EQ(whole.grey.size(), page.frame.size());
-            QImage expanded(page.frame.size(), QImage::Format_Grayscale8);
-            expanded.fill(Qt::white);
-            QPainter(&expanded).drawImage(limited.origin, limited.grey);
-            EXPECT_EQ(expanded, whole.grey);
+            const pagePictures page = joinedPage(60, 45, 3, c.pixels);
+            const QImage whole = wholePageOutlines(page.frame, radius);
+            for (int tileSide : {1, 8, 16, 1000}) {
+                SCOPED_TRACE(std::string(c.name) + ", radius " + std::to_string(radius) + ", tiles "
+                             + std::to_string(tileSide));
+                QImage tiled;
+                ASSERT_TRUE(frameOutlines(page.frame, radius, tiled, tileSide));
+                if (c.pixels.empty()) {
+                    EXPECT_TRUE(tiled.isNull());
+                    QImage white(whole.size(), QImage::Format_Grayscale8);
+                    white.fill(Qt::white);
+                    EXPECT_EQ(whole, white);
+                    continue;
+                }
+                EXPECT_EQ(tiled, whole);
+            }
             // The lines lie along the blocks: the layer is not all white.
             bool dark = false;
-            for (int y = 0; y < whole.grey.height(); ++y)
-                for (int x = 0; x < whole.grey.width(); ++x)
-                    dark = dark || whole.grey.constScanLine(y)[x] < 128;
-            EXPECT_TRUE(dark);
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    dark = dark || whole.constScanLine(y)[x] < 128;
+            EXPECT_EQ(dark, !c.pixels.empty());
         }
     }
 }
@@ -150,8 +172,8 @@ TEST(markComposition, toneOutlinesAndPointsOnTheDisplayPicture)
     const int bs = 4;
     const QPoint place(20, 15);
     const pagePictures page = joinedPage(40, 30, bs, {place});
-    outlineLayer outlines;
-    ASSERT_TRUE(frameOutlines(page.frame, 2, outlineRegion(page.marked, 2, page.frame.size()), outlines));
+    QImage outlines;
+    ASSERT_TRUE(frameOutlines(page.frame, 2, outlines));
     QImage display(40, 30, QImage::Format_RGB888);
     display.fill(qRgb(40, 80, 120));
     const QPoint far(2, 27), inside(21, 15), beside(place.x() - bs - 1, place.y());
@@ -181,7 +203,7 @@ TEST(markComposition, toneOutlinesAndPointsOnTheDisplayPicture)
     };
     for (const toneCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage result = composeMarkedPicture(display, page, &outlines, c.settings);
+        const QImage result = composeMarkedPicture(display, page, outlines, c.settings);
         ASSERT_EQ(result.size(), display.size());
         EXPECT_EQ(result.pixel(far), c.atFar);
         EXPECT_EQ(result.pixel(inside), c.atInside);
@@ -193,12 +215,12 @@ TEST(markComposition, toneOutlinesAndPointsOnTheDisplayPicture)
 TEST(markComposition, aPageWithoutMarksIsWashedEverywhere)
 {
     const pagePictures page = joinedPage(12, 9, 3, {});
-    EXPECT_TRUE(page.marked.isEmpty());
-    outlineLayer outlines;
-    ASSERT_TRUE(frameOutlines(page.frame, 2, outlineRegion(page.marked, 2, page.frame.size()), outlines));
+    QImage outlines;
+    ASSERT_TRUE(frameOutlines(page.frame, 2, outlines));
+    EXPECT_TRUE(outlines.isNull());
     QImage display(12, 9, QImage::Format_RGB888);
     display.fill(qRgb(0, 0, 0));
-    const QImage result = composeMarkedPicture(display, page, &outlines, settingsOf(50, true, 0, true, 0));
+    const QImage result = composeMarkedPicture(display, page, outlines, settingsOf(50, true, 0, true, 0));
     QImage expected(12, 9, QImage::Format_RGB888);
     expected.fill(qRgb(128, 128, 128));
     EXPECT_EQ(result, expected);
