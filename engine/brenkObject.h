@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/pdfPageBox.h"
 #include "shared/jobObject.h"
 #include "shared/pointObject.h"
 #include "shared/progressObject.h"
@@ -45,6 +46,9 @@ public:
     std::vector<QImage> pictures{2};    // display pictures of the current page
     rectRef pageSize;
     std::vector<pointRef> offsets{2};
+    // A worker that has printed nothing and not ended for this long is ended
+    // and its band started again.
+    double workerSilenceSeconds = 300;
 
     bool different() const;
     QString fileName() const;
@@ -60,6 +64,9 @@ public:
     // Processes page `page` (from 0); it succeeded when `error` is still 0.
     virtual void run(int64_t page);
     virtual QString errorMessage() const;
+    // A stored result picture of page `page`: kind 0 unmarked, 1 marked;
+    // version 0 old, 1 new. Null when it is missing or cannot be read.
+    virtual QImage temporaryPictures(int64_t page, int64_t kind, int64_t version);
     // Drops the job; nothing that reads it may be called afterwards.
     virtual void destructor();
 
@@ -84,6 +91,24 @@ protected:
     virtual bool pdfPageCount(const QString &path, int64_t &count);
     // The file of a colour profile named by its system name.
     virtual QString profilePath(const QString &systemName) const;
+    // The worker program: "brenk_worker" beside the server program.
+    virtual QString getConsoleApplication() const;
+    // Bands per page: the machine's processor count.
+    virtual int64_t processorCount() const;
+
+    // The PDF path of one page. The box of the current page of a PDF input:
+    // a zero box when the document has fewer pages, none (code 18) when the
+    // file cannot be opened or the box cannot be read.
+    std::optional<pdfPageBox> pdf_boundingbox(const QString &file);
+    // When the two pages differ in size, both laid on the common page by the
+    // reference position, one adjusted PDF per input in the temporary folder;
+    // empty when nothing is adjusted. Sets no code: a file not written fails
+    // its rendering.
+    QStringList pdf_adjustedPagesize(const QStringList &files, const pdfPageBox boxes[2]);
+    // Renders page `page` (from 1) of `file` for `side` into the side's CMYK
+    // raster file, a blank page of the larger box when the file has fewer
+    // pages: the raster's path, or empty with code 18.
+    QString pdf_pageRasterization(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page);
 
     // Where a raster of width x height lies on the common page.
     pointRef positionCornerAdjustment(int64_t width, int64_t height) const;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shared/rectObject.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class brenkObject;
+
+// Seconds spent in each stage of one page's comparison (for measurements).
+struct pageComparisonTimes {
+    double splitting = 0;       // bands cut and senders made
+    double firstStarts = 0;     // band job files written and workers started
+    double workers = 0;         // from the first start until every band verified
+    double readingBack = 0;     // within `workers`: reading and verifying the results
+    double joining = 0;         // band pictures decoded and joined into the page
+    double count = 0;
+    double outlines = 0;
+    double marking = 0;         // tone, outlines and points of both versions
+};
+
+// How a page's comparison is run on this machine.
+struct pageComparisonSetup {
+    QString program;                    // the worker program, an absolute path
+    int64_t processors = 1;             // bands per page (see bandCount)
+    double silenceLimitSeconds = 300;   // a worker silent this long is started again
+    double pollSeconds = 0.2;
+    pageComparisonTimes *times = nullptr;   // filled when set
+};
+
+// Compares the page band by band in worker processes, joins the bands' pictures,
+// counts the differing places into the engine's differentList and composes the
+// two marked pictures, old then new. Nothing when the page fails (the engine's
+// error: 3, 53, 900, 901, or 14 after a cancel); every worker started has ended
+// when it returns.
+std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
+                                               const rectRef &area, const pageComparisonSetup &setup);
+
+// True when `program` is a regular file that may be executed.
+bool isWorkerProgram(const QString &program);
