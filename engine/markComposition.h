@@ -15,9 +15,15 @@ struct pagePictures {
 
     // Both pictures white, width x height; False when either cannot be made.
     bool allocate(int64_t width, int64_t height);
-    // Multiplies the band's two pictures into the page pictures at row `top`;
-    // only the band's rows are touched. False when a PNG does not decode.
-    bool joinBand(const QByteArray &framePng, const QByteArray &pointPng, int64_t top);
+    // Multiplies every band's two pictures into the page pictures at the
+    // band's first row; only the bands' rows are touched. False when a PNG
+    // does not decode.
+    struct band {
+        QByteArray framePng;
+        QByteArray pointPng;
+        int64_t top = 0;
+    };
+    bool joinBands(const std::vector<band> &bands);
 };
 
 // The frame outlines as an 8-bit grey layer of the page's size: the inverted
@@ -26,7 +32,7 @@ struct pagePictures {
 // tiles of `tileSide` that lie near marks, each widened by the operation's
 // reach, which gives the same pixels as running it on the whole page. A null
 // layer when the frame holds no mark; False when the operation fails.
-bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide = 512);
+bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide = 64);
 
 struct markSettings {
     bool borderColorEnabled = false;

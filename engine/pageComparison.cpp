@@ -137,13 +137,15 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     showProgress(engine);
 
     try {
+        std::vector<pagePictures::band> bands;
         for (size_t j = 0; j < workers.bandCount(); ++j) {
             if (engine.userCancel())
                 return std::nullopt;
-            if (!page.joinBand(workers.borderData(j), workers.pointData(j), int64_t(workers.band(j)->position->y))) {
-                engine.error = codeMemory;
-                return std::nullopt;
-            }
+            bands.push_back({workers.borderData(j), workers.pointData(j), int64_t(workers.band(j)->position->y)});
+        }
+        if (!page.joinBands(bands)) {
+            engine.error = codeMemory;
+            return std::nullopt;
         }
         clock.lap(&pageComparisonTimes::joining);
         showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));

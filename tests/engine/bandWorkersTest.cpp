@@ -200,4 +200,22 @@ TEST_F(bandWorkersTest, cancelEndsHangingWorkersWith14)
     expectNoWorkerLeft(2);
 }
 
+TEST_F(bandWorkersTest, cancelWhileTheBandsAreJoinedIs14WithoutACount)
+{
+    writeTable("* good");
+    auto engine = twoBandEngine(fakeWorker());
+    watchingPanel panel(*engine);
+    engine->panel = &panel;
+    // The refresh after the last poll, at 100 per cent, comes before the join.
+    panel.onUpdate = [](watchingPanel &p) {
+        if (p.percents.back() == 100)
+            p.engine.setUserCancel(true);
+    };
+    engine->run(0);
+    EXPECT_EQ(engine->error, 14);
+    EXPECT_TRUE(engine->differentList.empty());
+    EXPECT_TRUE(engine->marked.empty());
+    EXPECT_FALSE(panel.messages.contains(QStringLiteral("old.tif と new.tif の検査結果の作成中...")));
+}
+
 } // namespace

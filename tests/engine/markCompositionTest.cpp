@@ -66,7 +66,7 @@ pagePictures joinedPage(int width, int height, int bs, const std::vector<QPoint>
     EXPECT_TRUE(page.allocate(width, height));
     const QImage frame = bandFrame(width, 0, height, bs, pixels);
     const QImage points = bandPoints(width, 0, height, pixels, qRgb(255, 0, 0));
-    EXPECT_TRUE(page.joinBand(pngOf(frame), pngOf(points), 0));
+    EXPECT_TRUE(page.joinBands({{pngOf(frame), pngOf(points), 0}}));
     return page;
 }
 
@@ -77,8 +77,7 @@ TEST(markComposition, bandsJoinedRowByRowEqualTheWholePageJoin)
     // Three overlapping bands, as the splitting cuts them.
     const std::pair<int, int> rows[] = {{0, 36}, {27, 40}, {58, 32}};
     std::vector<std::pair<QImage, int>> frames, points;
-    pagePictures page;
-    ASSERT_TRUE(page.allocate(width, height));
+    std::vector<pagePictures::band> bands;
     for (const auto &[top, count] : rows) {
         std::vector<QPoint> seen;
         for (const QPoint &p : pixels)
@@ -86,8 +85,11 @@ TEST(markComposition, bandsJoinedRowByRowEqualTheWholePageJoin)
                 seen.push_back(p);
         frames.emplace_back(bandFrame(width, top, count, bs, seen), top);
         points.emplace_back(bandPoints(width, top, count, seen, top == 27 ? qRgb(0, 0, 255) : qRgb(255, 0, 0)), top);
-        ASSERT_TRUE(page.joinBand(pngOf(frames.back().first), pngOf(points.back().first), top));
+        bands.push_back({pngOf(frames.back().first), pngOf(points.back().first), top});
     }
+    pagePictures page;
+    ASSERT_TRUE(page.allocate(width, height));
+    ASSERT_TRUE(page.joinBands(bands));
     EXPECT_EQ(page.frame, joinWholePages(frames, width, height).convertToFormat(QImage::Format_Grayscale8));
     EXPECT_EQ(page.point, joinWholePages(points, width, height));
 }
@@ -96,7 +98,7 @@ TEST(markComposition, aBrokenBandPictureIsRefused)
 {
     pagePictures page;
     ASSERT_TRUE(page.allocate(10, 10));
-    EXPECT_FALSE(page.joinBand("not a png", pngOf(whitePicture(10, 4)), 0));
+    EXPECT_FALSE(page.joinBands({{pngOf(whitePicture(10, 4)), pngOf(whitePicture(10, 4)), 0}, {"not a png", pngOf(whitePicture(10, 4)), 4}}));
 }
 
 // The outlines the whole-page way: the edge operation on the whole frame picture, inverted.

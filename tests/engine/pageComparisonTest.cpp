@@ -74,7 +74,13 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
         engine->run(0);
         ASSERT_EQ(engine->error, 0) << engine->errorMessage().toStdString();
         EXPECT_EQ(engine->differentList, std::vector<int64_t>{c.count});
-        EXPECT_TRUE(panel.messages.contains(QStringLiteral("old.tif と new.tif の差分を検出中...")));
+        // The three status lines of the comparison, in order, naming the inputs.
+        const QStringList lines{QStringLiteral("old.tif と new.tif の検版準備中..."),
+                                QStringLiteral("old.tif と new.tif の差分を検出中..."),
+                                QStringLiteral("old.tif と new.tif の検査結果の作成中...")};
+        const qsizetype first = panel.messages.indexOf(lines[0]);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(panel.messages.mid(first, 3), lines);
         EXPECT_EQ(panel.percents.back(), 100);
 
         ASSERT_EQ(engine->marked.size(), 2u);
