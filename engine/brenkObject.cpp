@@ -9,11 +9,10 @@
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
+#include "shared/getApp.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,7 +20,7 @@
 
 namespace {
 
-// Error codes of the stages, for what an exception inside one of them means.
+// The codes this file sets; an exception inside a stage becomes that stage's code.
 enum : int64_t {
     codeMemory = 3,
     codeMissingInput = 6,
@@ -38,11 +37,6 @@ enum : int64_t {
     codeUnexpected = 900,
 };
 
-int64_t clampValue(int64_t value, int64_t low, int64_t high)
-{
-    return std::clamp(value, low, high);
-}
-
 int64_t enumerationValue(int64_t value, int64_t last, int64_t fallback)
 {
     return value >= 0 && value <= last ? value : fallback;
@@ -50,8 +44,8 @@ int64_t enumerationValue(int64_t value, int64_t last, int64_t fallback)
 
 void letEventLoopRun()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (QCoreApplication *app = getApp())
+        app->processEvents();
 }
 
 } // namespace
@@ -59,12 +53,12 @@ void letEventLoopRun()
 void normaliseJobRanges(jobObject &job)
 {
     const jobObject defaults;
-    job.responseDepth = clampValue(job.responseDepth, 1, 50);
-    job.responseSize = clampValue(job.responseSize, 1, 100);
-    job.stepDepth = clampValue(job.stepDepth, 0, 100);
-    job.borderSize = clampValue(job.borderSize, 1, 20);
-    job.borderWeight = clampValue(job.borderWeight, 1, 5);
-    job.pdfResolution = clampValue(job.pdfResolution, 72, 300);
+    job.responseDepth = std::clamp<int64_t>(job.responseDepth, 1, 50);
+    job.responseSize = std::clamp<int64_t>(job.responseSize, 1, 100);
+    job.stepDepth = std::clamp<int64_t>(job.stepDepth, 0, 100);
+    job.borderSize = std::clamp<int64_t>(job.borderSize, 1, 20);
+    job.borderWeight = std::clamp<int64_t>(job.borderWeight, 1, 5);
+    job.pdfResolution = std::clamp<int64_t>(job.pdfResolution, 72, 300);
     job.base = enumerationValue(job.base, 1, defaults.base);
     job.pointColor = enumerationValue(job.pointColor, 7, defaults.pointColor);
     job.borderColor = enumerationValue(job.borderColor, 2, defaults.borderColor);

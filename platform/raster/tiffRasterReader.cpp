@@ -35,7 +35,9 @@ bool tiffRasterReader::open(const QString &path)
 {
     close();
     silenceLibtiff();
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    // Read, not mapped: a page raster is read once, row by row, and mapping it
+    // would hold the whole file in the process besides the page buffer.
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "rm");
     if (!tif)
         return false;
     handle_.reset(tif);

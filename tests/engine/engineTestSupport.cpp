@@ -2,6 +2,7 @@
 
 #include "shared/coreObject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,6 +39,14 @@ bool testEngine::temporarySavings(const std::vector<QImage> &)
 
 void engineTest::SetUp()
 {
+    // The engine finds its profiles beside the program and turns the event
+    // loop; both need the application object, which lives for the whole run.
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "engine_test";
+        static char *argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
     root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(root->isValid());
     QDir(root->path()).mkpath(QStringLiteral("data"));

@@ -2,6 +2,7 @@
 #include "engine/rasterClassification.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "platform/raster/tiffPictureFile.h"
+#include "platform/tiff/cmykTiffWriter.h"
 #include "shared/coreObject.h"
 #include "tiffFixture.h"
 
@@ -167,6 +168,23 @@ TEST_F(RasterFileTest, CmykPageBufferLayout)
     ASSERT_EQ(same.open(path("cmyk.tif")), 0);
     ASSERT_EQ(same.layCmyk(page, 8, 10, 0, 0), 0);
     EXPECT_EQ(page, f.data);
+}
+
+// The rendered pages of PDF inputs arrive as the PDF layer's CMYK TIFF files.
+TEST_F(RasterFileTest, RenderedCmykRastersAreRead)
+{
+    std::vector<uint8_t> samples(size_t(6) * 5 * 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(i * 3 + 1);
+    cmykTiffWriter writer;
+    ASSERT_TRUE(writer.write(path("render.tif"), samples.data(), 6, 5, 6 * 4, 150));
+    pageRaster raster;
+    ASSERT_EQ(raster.open(path("render.tif")), 0);
+    EXPECT_EQ(raster.kind().colorSpace, 4);
+    EXPECT_EQ(raster.dpi(), 150);
+    std::vector<uint8_t> page;
+    ASSERT_EQ(raster.layCmyk(page, 6, 5, 0, 0), 0);
+    EXPECT_EQ(page, samples);
 }
 
 TEST_F(RasterFileTest, DisplayTransformNeedsBothProfiles)

@@ -2,7 +2,9 @@
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -150,6 +152,16 @@ TEST_F(RasterLoadingTest, CmykDisplayPicture)
     }
 }
 
+// The build puts the stand-in profiles into the program's resource folder under the generic names.
+TEST_F(RasterLoadingTest, ProfilesInTheResourceFolder)
+{
+    for (const char *name : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"}) {
+        const QString expected = QDir(core()->applicationResourceFolder()).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QFileInfo(expected).isFile()) << name;
+        EXPECT_EQ(QDir::fromNativeSeparators(core()->colorProfilePath(QString::fromUtf8(name))), expected) << name;
+    }
+}
+
 // The profiles are tested before a page buffer is made: a bad one ends the page with 21.
 TEST_F(RasterLoadingTest, MissingOrBadProfile)
 {
@@ -194,6 +206,22 @@ TEST_F(RasterLoadingTest, RefusedPairs)
         EXPECT_EQ(engine->error, c.code) << c.name;
         EXPECT_TRUE(engine->pictures[0].isNull() && engine->pictures[1].isNull()) << c.name;
         EXPECT_TRUE(panel.events.isEmpty()) << c.name;
+    }
+}
+
+// A raster whose header is sound but whose pixels are not there fails when it is decoded.
+TEST_F(RasterLoadingTest, MissingPixelData)
+{
+    for (uint16_t samples : {uint16_t(3), uint16_t(4)}) {
+        tiffFixture truncated = solidRaster(40, 40, samples, samples == 4 ? 5 : 2, {});
+        truncated.data.clear();
+        truncated.headerOnly = true;
+        auto engine = load(solidRaster(40, 40, samples, samples == 4 ? 5 : 2, std::vector<uint8_t>(samples, 0)),
+                           truncated);
+        EXPECT_FALSE(loaded) << samples;
+        EXPECT_EQ(engine->error, 19) << samples;
+        EXPECT_FALSE(engine->pictures[0].isNull()) << samples;   // the old version was done first
+        EXPECT_TRUE(engine->pictures[1].isNull()) << samples;
     }
 }
 

@@ -250,6 +250,25 @@ TEST_F(StandbyTest, JobValuesBroughtIntoRange)
     for (const Case &c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;
     EXPECT_EQ(job->borderSize, 0);   // the creator's job is left as it was
+
+    // Values inside the ranges stay as they are.
+    auto valid = std::make_shared<jobObject>();
+    valid->responseDepth = 50;
+    valid->responseSize = 100;
+    valid->stepDepth = 0;
+    valid->borderSize = 20;
+    valid->borderWeight = 1;
+    valid->pdfResolution = 300;
+    valid->base = 1;
+    valid->pointColor = 7;
+    valid->borderColor = 2;
+    valid->headerState = 3;
+    brenkObject kept(valid, {}, {});
+    EXPECT_EQ(std::vector<int64_t>({kept.job->responseDepth, kept.job->responseSize, kept.job->stepDepth,
+                                    kept.job->borderSize, kept.job->borderWeight, kept.job->pdfResolution,
+                                    kept.job->base, kept.job->pointColor, kept.job->borderColor,
+                                    kept.job->headerState}),
+              std::vector<int64_t>({50, 100, 0, 20, 1, 300, 1, 7, 2, 3}));
 }
 
 // ---- run ----

@@ -245,6 +245,42 @@ TEST_F(pdfDocumentTest, drawsThePageContentsWithoutAnnotations)
     EXPECT_EQ(raster.pixel(50, 50)[3], 0);
 }
 
+// Two optional-content layers: one that is not printed, one that is not viewed.
+std::string pageWithLayers()
+{
+    pdfText pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int notPrinted = pdf.add("<< /Type /OCG /Name (no print) /Usage << /Print << /PrintState /OFF >> >> >>");
+    const int notViewed = pdf.add("<< /Type /OCG /Name (no view) /Usage << /View << /ViewState /OFF >> >> >>");
+    const std::string layers = pdfText::ref(notPrinted) + " " + pdfText::ref(notViewed);
+    const int content = pdf.addStream("", "/OC /L0 BDC 0 0 0 1 k 0 0 10 10 re f EMC "
+                                          "/OC /L1 BDC 0 0 0 1 k 90 0 10 10 re f EMC");
+    const int page = pdf.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Resources "
+                             "<< /Properties << /L0 " + pdfText::ref(notPrinted) + " /L1 " + pdfText::ref(notViewed)
+                             + " >> >> /Contents " + pdfText::ref(content) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " /OCProperties << /OCGs [" + layers
+                         + "] /D << /ON [" + layers + "] /AS [<< /Event /Print /OCGs [" + layers
+                         + "] /Category [/Print] >> << /Event /View /OCGs [" + layers + "] /Category [/View] >>] >> >> >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+TEST_F(pdfDocumentTest, optionalContentShowsAsItIsPrintedAlsoOnAnAdjustedPage)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(fileOf(pageWithLayers())));
+    pdfRaster raster;
+    ASSERT_TRUE(doc.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{90, 90, 100, 100}));
+    const QString path = dir.filePath("adjusted.pdf");
+    ASSERT_TRUE(doc.writeAdjustedPage(0, 200, 100, 100, 0, path)) << doc.errorText.toStdString();
+    pdfDocument adjusted;
+    ASSERT_TRUE(adjusted.open(path));
+    ASSERT_TRUE(adjusted.renderPage(0, 72, raster));
+    EXPECT_EQ(inkedArea(raster), (inkBox{190, 90, 200, 100}));
+}
+
 TEST_F(pdfDocumentTest, failuresToOpenHaveDistinctCodes)
 {
     const QString plain = pdfOf({{"/MediaBox [0 0 100 100]", ""}}, "", "plain.pdf");

@@ -1,0 +1,220 @@
+// Times the rendering of each page of a generated artwork-like PDF into a
+// CMYK TIFF, as the inspection does it (open, render, write, close), against
+// `mutool draw -c cmyk` rendering the same page at the same resolution into
+// its own CMYK output, and prints the ratio of the two.
+
+#include "platform/pdf/pdfDocument.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string deflated(const std::string& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), 6);
+    out.resize(size);
+    return out;
+}
+
+class pdfBuilder {
+public:
+    int reserve()
+    {
+        bodies_.emplace_back();
+        return int(bodies_.size());
+    }
+    void set(int n, const std::string& body) { bodies_[size_t(n - 1)] = body; }
+    int add(const std::string& body)
+    {
+        const int n = reserve();
+        set(n, body);
+        return n;
+    }
+    int addStream(const std::string& dict, const std::string& data)
+    {
+        const std::string packed = deflated(data);
+        return add("<< " + dict + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n"
+                   + packed + "\nendstream");
+    }
+    std::string build(int root) const
+    {
+        std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            offsets.push_back(out.size());
+            out += std::to_string(i + 1) + " 0 obj\n" + bodies_[i] + "\nendobj\n";
+        }
+        const size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(bodies_.size() + 1) + "\n0000000000 65535 f \n";
+        char line[32];
+        for (size_t offset : offsets) {
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            out += line;
+        }
+        out += "trailer\n<< /Size " + std::to_string(bodies_.size() + 1) + " /Root " + std::to_string(root)
+            + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    std::vector<std::string> bodies_;
+};
+
+std::string ref(int n)
+{
+    return std::to_string(n) + " 0 R";
+}
+
+// Pages like packaging artwork: a CMYK vignette, a photo, many filled and
+// stroked curves, some overprinting and some transparent, and type.
+std::string artworkPdf(int pageCount)
+{
+    pdfBuilder pdf;
+    std::mt19937 random(7);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    char text[256];
+
+    std::string photo;
+    const int pw = 1200, ph = 900;
+    photo.reserve(size_t(pw) * ph * 3);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            photo += char((x * 255 / pw) ^ (y & 31));
+            photo += char((y * 255 / ph) ^ ((x * y) & 15));
+            photo += char(((x + y) * 3) & 255);
+        }
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width " + std::to_string(pw) + " /Height "
+                                        + std::to_string(ph) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                                    photo);
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const std::string resources = "<< /XObject << /Im0 " + ref(image) + " >> /Font << /F1 " + ref(font)
+        + " >> /ExtGState << /OP << /OP true /op true /OPM 1 >> /Half << /ca 0.5 /CA 0.5 >> /Normal << /OP false /op false /ca 1 /CA 1 >> >>"
+          " /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 595 842] /Extend [true true]"
+          " /Function << /FunctionType 2 /Domain [0 1] /C0 [0.1 0 0.05 0] /C1 [0.6 0.2 0 0.1] /N 1 >> >> >> >>";
+    std::string kids;
+    for (int p = 0; p < pageCount; ++p) {
+        std::string c = "q /Sh0 sh Q\n";
+        c += "q 400 0 0 300 100 400 cm /Im0 Do Q\n";
+        for (int i = 0; i < 1500; ++i) {
+            const double x = uniform(0, 595), y = uniform(0, 842), s = uniform(5, 60);
+            std::snprintf(text, sizeof text, "%s %.3f %.3f %.3f %.3f k %.2f %.2f m %.2f %.2f %.2f %.2f %.2f %.2f c %.2f %.2f l h f\n",
+                          i % 7 == 0 ? "/OP gs" : (i % 11 == 0 ? "/Half gs" : "/Normal gs"), uniform(0, 1),
+                          uniform(0, 1), uniform(0, 1), uniform(0, 0.3), x, y, x + s, y + uniform(-s, s),
+                          x + uniform(-s, s), y + s, x + uniform(-s, s), y + uniform(-s, s), x - s / 2, y + s / 3);
+            c += text;
+        }
+        c += "/Normal gs 0 0 0 1 K 0.7 w\n";
+        for (int i = 0; i < 300; ++i) {
+            std::snprintf(text, sizeof text, "%.2f %.2f m %.2f %.2f %.2f %.2f %.2f %.2f c S\n", uniform(0, 595),
+                          uniform(0, 842), uniform(0, 595), uniform(0, 842), uniform(0, 595), uniform(0, 842),
+                          uniform(0, 595), uniform(0, 842));
+            c += text;
+        }
+        c += "BT /F1 9 Tf 0 0 0 1 k\n";
+        for (int line = 0; line < 60; ++line) {
+            std::snprintf(text, sizeof text, "1 0 0 1 40 %d Tm (Ingredients: water, sugar, flavouring %d; keep cool, page %d.) Tj\n",
+                          60 + line * 12, line, p + 1);
+            c += text;
+        }
+        c += "ET\n";
+        const int content = pdf.addStream("", c);
+        kids += ref(pdf.add("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 595 842] /Resources " + resources
+                            + " /Contents " + ref(content) + " >>"))
+            + " ";
+    }
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>");
+    return pdf.build(catalog);
+}
+
+double ourRendering(const QString& pdf, int page, double dpi, const QString& tiff)
+{
+    QElapsedTimer timer;
+    timer.start();
+    pdfDocument doc;
+    if (!doc.open(pdf) || !doc.renderPageToTiff(page, dpi, tiff)) {
+        std::fprintf(stderr, "rendering failed: %d %s\n", int(doc.error), qPrintable(doc.errorText));
+        return -1;
+    }
+    doc.close();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double mutoolRendering(const QString& mutool, const QString& pdf, int page, double dpi, const QString& out)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(mutool, {"draw", "-q", "-c", "cmyk", "-r", QString::number(dpi), "-o", out, pdf, QString::number(page + 1)});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "mutool failed\n");
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double best(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
+    const int repeats = 3;
+    const QString mutool = QStandardPaths::findExecutable("mutool");
+    if (mutool.isEmpty()) {
+        std::fprintf(stderr, "mutool (package mupdf-tools) is not installed\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("artwork.pdf");
+    {
+        QFile file(pdf);
+        const std::string bytes = artworkPdf(pages);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            return 1;
+        std::printf("artwork PDF: %d pages, %.1f MB\n", pages, double(bytes.size()) / 1e6);
+    }
+    std::printf("%-5s %-5s %12s %12s %7s\n", "page", "dpi", "ours ms", "mutool ms", "ratio");
+    for (double dpi : {150.0, 600.0}) {
+        double ourTotal = 0, mutoolTotal = 0;
+        for (int page = 0; page < pages; ++page) {
+            std::vector<double> ours, theirs;
+            for (int r = 0; r < repeats; ++r) {
+                ours.push_back(ourRendering(pdf, page, dpi, dir.filePath("ours.tif")));
+                theirs.push_back(mutoolRendering(mutool, pdf, page, dpi, dir.filePath("mutool.pam")));
+            }
+            const double a = best(ours), b = best(theirs);
+            if (a < 0 || b < 0)
+                return 1;
+            ourTotal += a;
+            mutoolTotal += b;
+            std::printf("%-5d %-5.0f %12.1f %12.1f %7.2f\n", page + 1, dpi, a, b, a / b);
+        }
+        std::printf("all   %-5.0f %12.1f %12.1f %7.2f  (target <= 1.30)\n", dpi, ourTotal, mutoolTotal,
+                    ourTotal / mutoolTotal);
+    }
+    return 0;
+}
