@@ -5,4 +5,5 @@ set(BRENK_ENGINE_PART4_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/outputOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/outputHandOff.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runFiling.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fitSearch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/fitSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/brenkObjectOutput.cpp)

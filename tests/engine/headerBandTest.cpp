@@ -1,9 +1,10 @@
 #include "engine/headerBand.h"
 
+#include "guiApplication.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ namespace {
 
 class headerBandTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Fonts need a GUI application; the suite shares one.
-        static int argc = 1;
-        static char name[] = "engine_part4_test";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            static QGuiApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { ensureGuiApplication(); }
 
     void SetUp() override
     {

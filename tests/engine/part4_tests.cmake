@@ -4,4 +4,5 @@ set(BRENK_ENGINE_PART4_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/saveSettingChoiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/outputHandOffTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runFilingTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fitSearchTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/fitSearchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/brenkOutputTest.cpp)
