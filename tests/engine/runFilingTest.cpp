@@ -361,6 +361,22 @@ TEST_F(runFilingTest, LinkLeadingOutOfTheStockIsRefused)
     EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old");
 }
 
+TEST_F(runFilingTest, MoveAcrossFileSystemsKeepsContentAndDate)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/brenk-filing-XXXXXX"));
+    if (!other.isValid() || QFileInfo(other.path()).canonicalFilePath().startsWith(root.path()))
+        GTEST_SKIP() << "no second file system";
+    const QString newInput = other.filePath(QStringLiteral("A123_v2.pdf"));
+    ASSERT_TRUE(QFile::remove(filing.newInput));
+    write(newInput, "new", newModified);
+    filing.newInput = newInput;
+    flags(false, true, true);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_FALSE(QFileInfo::exists(newInput));
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+    EXPECT_EQ(QFileInfo(inOld(QStringLiteral("A123_v2.pdf"))).lastModified(), newModified);
+}
+
 TEST(runFilingNames, SafeComponentsAndCopyNames)
 {
     EXPECT_EQ(runFiling::safeComponent(QString()), QStringLiteral("_"));
