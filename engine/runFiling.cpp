@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -132,7 +131,8 @@ bool runFiling::stockChain(QString &folder)
         return false;
     QStringList chain;
     if (job->stockIndexEnabled) {
-        const int64_t length = std::clamp<int64_t>(job->stockIndex + 1, 0, fileName.size());
+        const int64_t size = fileName.size();
+        const int64_t length = job->stockIndex < 0 ? 0 : job->stockIndex >= size ? size : job->stockIndex + 1;
         chain << safeComponent(fileName.left(qsizetype(length)));
     }
     chain << safeComponent(fileName);

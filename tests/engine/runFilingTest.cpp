@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -219,7 +220,12 @@ TEST_F(runFilingTest, IndexFolderTakesTheFirstCharacters)
         int64_t index;
         const char *folder;
     };
-    for (const row &r : {row{0, "stock/A/AB123"}, row{1, "stock/AB/AB123"}, row{9, "stock/AB123/AB123"}}) {
+    const row rows[] = {{0, "stock/A/AB123"},
+                        {1, "stock/AB/AB123"},
+                        {9, "stock/AB123/AB123"},
+                        {std::numeric_limits<int64_t>::max(), "stock/AB123/AB123"},
+                        {-1, "stock/_/AB123"}};
+    for (const row &r : rows) {
         SetUp();
         prepare(QStringLiteral("AB123.pdf"), QStringLiteral("AB123.pdf"));
         flags(true, true, false);
