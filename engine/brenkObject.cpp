@@ -3,8 +3,10 @@
 #include "engine/brenkErrorMessage.h"
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
+#include "engine/pageComparison.h"
 #include "engine/pagePlacement.h"
 #include "engine/pageRaster.h"
+#include "engine/temporaryResults.h"
 #include "platform/pdf/pdfDocument.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
@@ -13,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <new>
@@ -412,15 +416,34 @@ bool brenkObject::pdfPageCount(const QString &path, int64_t &count)
 
 std::optional<std::vector<QImage>> brenkObject::processDifference(const QStringList &rasters, const rectRef &area)
 {
-    Q_UNUSED(rasters);
-    Q_UNUSED(area);
-    error = codeUnexpected;
-    return std::nullopt;
+    pageComparisonSetup setup;
+    setup.program = getConsoleApplication();
+    setup.processors = processorCount();
+    setup.silenceLimitSeconds = workerSilenceSeconds;
+    return comparePage(*this, rasters, area, setup);
+}
+
+QString brenkObject::getConsoleApplication() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenk_worker"));
+}
+
+int64_t brenkObject::processorCount() const
+{
+    return std::max(QThread::idealThreadCount(), 1);
 }
 
 bool brenkObject::temporarySavings(const std::vector<QImage> &marked)
 {
-    Q_UNUSED(marked);
-    error = codeTemporaryFile;
-    return false;
+    const int64_t page = progress ? progress->pageIndex : 0;
+    if (!writeTemporaryResults(folderTemporary, uniqueKey, page, dpi, pictures, marked)) {
+        error = codeTemporaryFile;
+        return false;
+    }
+    return true;
+}
+
+QImage brenkObject::temporaryPictures(int64_t page, int64_t kind, int64_t version)
+{
+    return readTemporaryResult(folderTemporary, uniqueKey, page, kind, version);
 }

@@ -47,6 +47,9 @@ public:
     std::vector<QImage> pictures{2};    // display pictures of the current page
     rectRef pageSize;
     std::vector<pointRef> offsets{2};
+    // A worker that has printed nothing and not ended for this long is ended
+    // and its band started again.
+    double workerSilenceSeconds = 300;
 
     bool different() const;
     QString fileName() const;
@@ -62,6 +65,9 @@ public:
     // Processes page `page` (from 0); it succeeded when `error` is still 0.
     virtual void run(int64_t page);
     virtual QString errorMessage() const;
+    // A stored result picture of page `page`: kind 0 unmarked, 1 marked;
+    // version 0 old, 1 new. Null when it is missing or cannot be read.
+    virtual QImage temporaryPictures(int64_t page, int64_t kind, int64_t version);
     // Drops the job; nothing that reads it may be called afterwards.
     virtual void destructor();
 
@@ -103,6 +109,10 @@ protected:
     virtual bool pdfPageCount(const QString &path, int64_t &count);
     // The file of a colour profile named by its system name.
     virtual QString profilePath(const QString &systemName) const;
+    // The worker program: "brenk_worker" beside the server program.
+    virtual QString getConsoleApplication() const;
+    // Bands per page: the machine's processor count.
+    virtual int64_t processorCount() const;
 
     // The automatic fit search over the current pictures and offsets; nothing calls it.
     std::vector<pointRef> positionFitAdjustment() const;

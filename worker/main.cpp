@@ -1,7 +1,13 @@
+#include "worker/App.h"
+
 #include <QCoreApplication>
 
+// brenk_worker <band job file>: compares one band and reports on standard output.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    App worker;
+    worker.Constructor();
+    return int(worker.Event_Run(QCoreApplication::arguments()));
 }

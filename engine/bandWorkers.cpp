@@ -1,0 +1,172 @@
+#include "bandWorkers.h"
+
+#include "shared/consoleSender.h"
+#include "shared/waitSeconds.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+bandWorkers::bandWorkers(bandJobSettings jobSettings, std::vector<binaryImageRef> bands)
+    : settings(std::move(jobSettings))
+{
+    for (binaryImageRef &band : bands) {
+        auto state = std::make_unique<bandState>();
+        state->band = std::move(band);
+        states.push_back(std::move(state));
+    }
+}
+
+bandWorkers::~bandWorkers()
+{
+    closeAll();
+}
+
+QString bandWorkers::bandFileName(const QString &key, size_t j)
+{
+    return key + QStringLiteral("_split_") + QString::number(j) + QStringLiteral(".plist");
+}
+
+const binaryImageRef &bandWorkers::band(size_t j) const
+{
+    return states.at(j)->band;
+}
+
+const QByteArray &bandWorkers::borderData(size_t j) const
+{
+    return states.at(j)->sender->borderData;
+}
+
+const QByteArray &bandWorkers::pointData(size_t j) const
+{
+    return states.at(j)->sender->pointData;
+}
+
+int64_t bandWorkers::tryCount(size_t j) const
+{
+    const auto &sender = states.at(j)->sender;
+    return sender ? sender->tryCount : 0;
+}
+
+void bandWorkers::endProcess(consoleSender &sender)
+{
+    if (sender.state() == QProcess::NotRunning)
+        return;
+    sender.kill();
+    sender.waitForFinished(5000);
+}
+
+void bandWorkers::closeAll()
+{
+    for (auto &state : states) {
+        if (state->sender)
+            endProcess(*state->sender);
+    }
+}
+
+bool bandWorkers::setUp()
+{
+    for (size_t j = 0; j < states.size(); ++j) {
+        if (cancelRequested && cancelRequested())
+            return false;
+        const QString file = QDir(settings.folder).filePath(bandFileName(settings.key, j));
+        if (QFile::exists(file))
+            QFile::remove(file);
+        auto sender = std::make_unique<consoleSender>();
+        sender->beforePath = settings.beforePath;
+        sender->beforeOffset = settings.beforeOffset;
+        sender->afterPath = settings.afterPath;
+        sender->afterOffset = settings.afterOffset;
+        sender->colorSpace = settings.colorSpace;
+        sender->pixelByte = settings.pixelByte;
+        sender->pageSize = settings.pageSize;
+        sender->trimmingSize = states[j]->band->position;
+        sender->responseDepth = settings.responseDepth;
+        sender->responseSize = settings.responseSize;
+        sender->workingArea = settings.workingArea;
+        sender->pointColorEnabled = settings.pointColorEnabled;
+        sender->pointColor = settings.pointColor;
+        sender->borderSize = settings.borderSize;
+        sender->sendfile = file;
+        sender->setProcessChannelMode(QProcess::SeparateChannels);
+        // Only the console lines on standard output are read; the rest is dropped.
+        sender->setStandardErrorFile(QProcess::nullDevice());
+        bandState *raw = states[j].get();
+        QObject::connect(sender.get(), &QProcess::readyReadStandardOutput, sender.get(),
+                         [raw] { raw->quiet.restart(); });
+        states[j]->sender = std::move(sender);
+    }
+    return true;
+}
+
+int64_t bandWorkers::startBand(bandState &state)
+{
+    consoleSender &sender = *state.sender;
+    ++sender.tryCount;
+    if (sender.tryCount > maximumStarts)
+        return tooManyStarts;
+    if (!sender.exportBeginParameter())
+        return jobFileNotWritten;
+    sender.reset();
+    state.verified = false;
+    // The program and its one argument go to the system as a list: no shell reads them.
+    sender.start(settings.program, {QDir::toNativeSeparators(sender.sendfile)}, QIODevice::ReadOnly);
+    sender.waitForStarted(5000);
+    state.quiet.start();
+    return finished;
+}
+
+int64_t bandWorkers::pollBand(bandState &state, bool &running)
+{
+    consoleSender &sender = *state.sender;
+    bool needStart = sender.tryCount == 0;
+    for (;;) {
+        if (needStart) {
+            const int64_t code = startBand(state);
+            if (code != finished)
+                return code;
+        }
+        needStart = true;
+        if (state.verified)
+            return finished;
+        if (sender.state() != QProcess::NotRunning) {
+            if (state.quiet.isValid() && double(state.quiet.elapsed()) > silenceLimitSeconds * 1000.0) {
+                endProcess(sender);
+                continue;
+            }
+            running = true;
+            return finished;
+        }
+        if (sender.sendError)
+            continue;
+        if (!sender.importCommitParameter())
+            continue;
+        state.verified = true;
+        sender.percent = 100;
+        return finished;
+    }
+}
+
+int64_t bandWorkers::run()
+{
+    if (!setUp())
+        return cancelled;
+    for (;;) {
+        bool running = false;
+        int64_t sum = 0;
+        for (auto &state : states) {
+            const int64_t code = pollBand(*state, running);
+            if (code != finished)
+                return code;
+            sum += state->sender->percent;
+        }
+        if (progressed)
+            progressed(states.empty() ? 100 : int64_t(std::trunc(double(sum) / double(states.size()))));
+        if (cancelRequested && cancelRequested())
+            return cancelled;
+        if (!running)
+            return finished;
+        waitSeconds(pollSeconds);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "shared/binaryImage.h"
+#include "shared/pointObject.h"
+#include "shared/rectObject.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class consoleSender;
+
+// What every band job file of a page carries besides its own rows.
+struct bandJobSettings {
+    QString program;            // absolute path of the worker program
+    QString folder;             // where the band job files live
+    QString key;                // the inspection's key, first part of their names
+    QString beforePath;
+    QString afterPath;
+    pointRef beforeOffset;
+    pointRef afterOffset;
+    rectRef pageSize;
+    rectRef workingArea;
+    int64_t colorSpace = 0;
+    int64_t pixelByte = 0;
+    int64_t responseDepth = 0;
+    int64_t responseSize = 0;
+    int64_t borderSize = 0;
+    int64_t pointColor = 0;
+    bool pointColorEnabled = false;
+};
+
+// One worker process per band, all at once: each band's job file is written,
+// its worker started, polled and restarted when it failed, until every band
+// has a result that verifies. Every process still running is ended when the
+// object goes, on whatever path that happens.
+class bandWorkers {
+public:
+    enum : int64_t { finished = 0, cancelled = 14, tooManyStarts = 900, jobFileNotWritten = 901 };
+    static constexpr int64_t maximumStarts = 9;
+
+    bandWorkers(bandJobSettings settings, std::vector<binaryImageRef> bands);
+    ~bandWorkers();
+    bandWorkers(const bandWorkers &) = delete;
+    bandWorkers &operator=(const bandWorkers &) = delete;
+
+    // Asked before each band is set up and after every poll pass: true ends the page.
+    std::function<bool()> cancelRequested;
+    // Told the page percentage (0 to 100) after every poll pass.
+    std::function<void(int64_t pagePercent)> progressed;
+    // A worker that has printed nothing and not ended for this long counts as a failed start.
+    double silenceLimitSeconds = 300;
+    double pollSeconds = 0.2;
+
+    // Removes old band job files and makes one sender per band, then runs the
+    // poll loop: `finished`, or the code that ended it.
+    int64_t run();
+    // Ends every process that still runs.
+    void closeAll();
+
+    size_t bandCount() const { return states.size(); }
+    const binaryImageRef &band(size_t j) const;
+    // The band's verified PNG pictures, after `finished`.
+    const QByteArray &borderData(size_t j) const;
+    const QByteArray &pointData(size_t j) const;
+    int64_t tryCount(size_t j) const;
+
+    static QString bandFileName(const QString &key, size_t j);
+
+private:
+    struct bandState {
+        binaryImageRef band;
+        std::unique_ptr<consoleSender> sender;
+        QElapsedTimer quiet;    // since the start or the last console output
+        bool verified = false;  // a result of the current start has verified
+    };
+
+    bandJobSettings settings;
+    std::vector<std::unique_ptr<bandState>> states;
+
+    bool setUp();
+    // Check (and start, as often as needed) one band; `finished` or a failure code.
+    int64_t pollBand(bandState &state, bool &running);
+    int64_t startBand(bandState &state);
+    static void endProcess(consoleSender &sender);
+};

@@ -1,0 +1,168 @@
+#include "pageComparison.h"
+
+#include "engine/bandSplitting.h"
+#include "engine/bandWorkers.h"
+#include "engine/brenkObject.h"
+#include "engine/differenceCount.h"
+#include "engine/inspectionPanel.h"
+#include "engine/markComposition.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+enum : int64_t { codeMemory = 3, codeWorkerMissing = 53 };
+
+QString inputNames(const brenkObject &engine)
+{
+    const auto name = [&](qsizetype i) {
+        return i < engine.inputfiles.size() ? QFileInfo(engine.inputfiles.at(i)).fileName() : QString();
+    };
+    return name(0) + QStringLiteral(" と ") + name(1);
+}
+
+void showMessage(brenkObject &engine, const QString &text)
+{
+    if (engine.panel)
+        engine.panel->message(text);
+}
+
+void showProgress(brenkObject &engine)
+{
+    if (engine.panel)
+        engine.panel->updateAll();
+}
+
+void stageDone(const pageComparisonSetup &setup, const char *stage)
+{
+    if (setup.stageDone)
+        setup.stageDone(stage);
+}
+
+} // namespace
+
+bool isWorkerProgram(const QString &program)
+{
+    const QFileInfo info(program);
+    return !program.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable();
+}
+
+std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
+                                               const rectRef &area, const pageComparisonSetup &setup)
+{
+    if (!isWorkerProgram(setup.program)) {
+        engine.error = codeWorkerMissing;
+        return std::nullopt;
+    }
+    const auto width = int64_t(engine.pageSize->width);
+    const auto height = int64_t(engine.pageSize->height);
+    const int64_t n = bandCount(height, setup.processors);
+    showMessage(engine, inputNames(engine) + QStringLiteral(" の検版準備中..."));
+
+    pagePictures page;
+    try {
+        if (!page.allocate(width, height)) {
+            engine.error = codeMemory;
+            return std::nullopt;
+        }
+    } catch (const std::bad_alloc &) {
+        engine.error = codeMemory;
+        return std::nullopt;
+    }
+
+    bandJobSettings job;
+    job.program = setup.program;
+    job.folder = engine.temporaryFolder();
+    job.key = engine.key();
+    job.beforePath = QDir::toNativeSeparators(rasters.value(0));
+    job.afterPath = QDir::toNativeSeparators(rasters.value(1));
+    job.beforeOffset = engine.offsets[0];
+    job.afterOffset = engine.offsets[1];
+    job.pageSize = engine.pageSize;
+    job.workingArea = area;
+    job.colorSpace = engine.colorSpace;
+    job.pixelByte = engine.pixelByte;
+    job.responseDepth = engine.job->responseDepth;
+    job.responseSize = engine.job->responseSize;
+    job.borderSize = engine.job->borderSize;
+    job.pointColor = engine.job->pointColor;
+    job.pointColorEnabled = engine.job->pointColorEnabled;
+
+    // Declared after the pictures, so the processes end before anything else goes.
+    bandWorkers workers(job, splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize, n));
+    workers.silenceLimitSeconds = setup.silenceLimitSeconds;
+    workers.pollSeconds = setup.pollSeconds;
+    workers.cancelRequested = [&engine] { return engine.userCancel(); };
+    bool firstPass = true;
+    workers.progressed = [&](int64_t percent) {
+        if (firstPass)
+            stageDone(setup, "band job files and starts");
+        firstPass = false;
+        if (engine.progress)
+            engine.progress->pagePercent = percent;
+        showProgress(engine);
+    };
+    stageDone(setup, "splitting");
+    showMessage(engine, inputNames(engine) + QStringLiteral(" の差分を検出中..."));
+    const int64_t outcome = workers.run();
+    workers.closeAll();
+    if (outcome != bandWorkers::finished) {
+        // A cancel has set its own code already.
+        if (outcome != bandWorkers::cancelled)
+            engine.error = outcome;
+        return std::nullopt;
+    }
+    stageDone(setup, "workers");
+    if (engine.progress)
+        engine.progress->pagePercent = 100;
+    showProgress(engine);
+
+    try {
+        for (size_t j = 0; j < workers.bandCount(); ++j) {
+            if (engine.userCancel())
+                return std::nullopt;
+            if (!page.joinBand(workers.borderData(j), workers.pointData(j), int64_t(workers.band(j)->position->y))) {
+                engine.error = codeMemory;
+                return std::nullopt;
+            }
+        }
+        stageDone(setup, "reading and joining the bands");
+        showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));
+
+        engine.differentList.push_back(getDifferenceCount(page.frame, engine.job->borderSize));
+        stageDone(setup, "count");
+
+        markSettings marks;
+        marks.borderColorEnabled = engine.job->borderColorEnabled;
+        marks.borderColor = engine.job->borderColor;
+        marks.stepDepth = engine.job->stepDepth;
+        marks.pointColorEnabled = engine.job->pointColorEnabled;
+        marks.pointColor = engine.job->pointColor;
+        outlineLayer outlines;
+        if (marks.borderColorEnabled) {
+            const double radius = double(engine.job->borderWeight);
+            if (!frameOutlines(page.frame, radius, outlineRegion(page.marked, radius, page.frame.size()), outlines)) {
+                engine.error = codeMemory;
+                return std::nullopt;
+            }
+        }
+        stageDone(setup, "outlines");
+        std::vector<QImage> results;
+        for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
+            QImage marked = composeMarkedPicture(engine.pictures[size_t(i)], page, &outlines, marks);
+            if (marked.isNull()) {
+                engine.error = codeMemory;
+                return std::nullopt;
+            }
+            results.push_back(std::move(marked));
+        }
+        stageDone(setup, "tone, outlines and points of both versions");
+        return results;
+    } catch (const std::bad_alloc &) {
+        engine.error = codeMemory;
+        return std::nullopt;
+    }
+}

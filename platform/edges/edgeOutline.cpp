@@ -1,0 +1,30 @@
+#include "edgeOutline.h"
+
+#include <Magick++.h>
+
+#include <mutex>
+
+namespace {
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+} // namespace
+
+bool edgeGreyPicture(std::vector<uint8_t> &grey, int64_t width, int64_t height, double radius)
+{
+    if (width < 1 || height < 1 || width > 1000000 || height > 1000000 || int64_t(grey.size()) != width * height)
+        return false;
+    try {
+        initialiseOnce();
+        Magick::Image image(unsigned(width), unsigned(height), "I", Magick::CharPixel, grey.data());
+        image.edge(radius);
+        image.write(0, 0, unsigned(width), unsigned(height), "I", Magick::CharPixel, grey.data());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

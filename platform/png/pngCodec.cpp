@@ -1,0 +1,145 @@
+#include "platform/png/pngCodec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// libpng reports errors by longjmp; every C++ object lives outside the guarded frames.
+struct pngWriteState {
+    QByteArray *out = nullptr;
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *state = static_cast<pngWriteState *>(png_get_io_ptr(png));
+    try {
+        state->out->append(reinterpret_cast<const char *>(data), qsizetype(length));
+    } catch (...) {
+        png_error(png, "out of memory");
+    }
+}
+
+void flushNothing(png_structp) {}
+
+struct pngReadState {
+    const QByteArray *in = nullptr;
+    qsizetype position = 0;
+};
+
+void takeBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *state = static_cast<pngReadState *>(png_get_io_ptr(png));
+    if (qsizetype(length) > state->in->size() - state->position)
+        png_error(png, "truncated");
+    std::memcpy(data, state->in->constData() + state->position, length);
+    state->position += qsizetype(length);
+}
+
+void silentWarning(png_structp, png_const_charp) {}
+void failWithJump(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, const rgbRowSource &source,
+               std::vector<uint8_t> &row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Unfiltered rows at a fast level: the pictures are mostly flat white.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int64_t y = 0; y < height; ++y) {
+        source(y, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool readRows(png_structp png, png_infop info, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb,
+              std::vector<png_bytep> &rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 3)
+        return false;
+    rgb.assign(size_t(w) * h * 3, 0);
+    rows.assign(h, nullptr);
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = rgb.data() + size_t(y) * w * 3;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    width = w;
+    height = h;
+    return true;
+}
+
+} // namespace
+
+bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png)
+{
+    if (width < 1 || height < 1 || width > PNG_UINT_31_MAX / 3 || height > PNG_UINT_31_MAX)
+        return false;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
+    if (!writer)
+        return false;
+    png_infop info = png_create_info_struct(writer);
+    if (!info) {
+        png_destroy_write_struct(&writer, nullptr);
+        return false;
+    }
+    QByteArray out;
+    pngWriteState state{&out};
+    png_set_write_fn(writer, &state, appendBytes, flushNothing);
+    bool ok = false;
+    try {
+        std::vector<uint8_t> row(size_t(width) * 3);
+        ok = writeRows(writer, info, width, height, source, row);
+    } catch (...) {
+        ok = false;
+    }
+    png_destroy_write_struct(&writer, &info);
+    if (ok)
+        png = out;
+    return ok;
+}
+
+bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)
+{
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
+    if (!reader)
+        return false;
+    png_infop info = png_create_info_struct(reader);
+    if (!info) {
+        png_destroy_read_struct(&reader, nullptr, nullptr);
+        return false;
+    }
+    pngReadState state{&png, 0};
+    png_set_read_fn(reader, &state, takeBytes);
+    bool ok = false;
+    try {
+        std::vector<png_bytep> rows;
+        ok = readRows(reader, info, width, height, rgb, rows);
+    } catch (...) {
+        ok = false;
+    }
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return ok;
+}

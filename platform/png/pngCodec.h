@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Fills one row of 8-bit RGB: 3 x width bytes.
+using rgbRowSource = std::function<void(int64_t row, uint8_t *rgb)>;
+
+// An 8-bit RGB PNG of width x height pixels, rows taken from source top first.
+// No time, gamma or text chunk and fixed settings: the same pixels always give
+// the same bytes. False when libpng fails or a size is out of range.
+bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png);
+
+// Decodes any PNG into 8-bit RGB, 3 bytes per pixel, rows top first (alpha dropped).
+bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb);

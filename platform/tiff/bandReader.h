@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The first image of a TIFF file as the comparison worker reads it: one-sample
+// files (8-bit grey or 1 bit per pixel) through RGBA reading as R, G, B, A
+// bytes; 8-bit RGB and CMYK with interleaved samples in strips as stored.
+class tiffBandReader {
+public:
+    tiffBandReader();
+    ~tiffBandReader();
+    tiffBandReader(const tiffBandReader &) = delete;
+    tiffBandReader &operator=(const tiffBandReader &) = delete;
+
+    // False when the file is missing or no readable TIFF.
+    bool open(const QString &path);
+    void close();
+
+    int64_t width() const { return imageWidth; }
+    int64_t height() const { return imageHeight; }
+    int samples() const { return samplesPerPixel; }
+    // Bytes per pixel that readRows delivers: 4 (RGBA reading), 3 or 4 (as
+    // stored); 0 when the image's layout is not one of those above.
+    int pixelBytes() const { return deliveredBytes; }
+
+    // Hands rows first .. first + count - 1, top first, to take, each as
+    // width() x pixelBytes() bytes. False on a read error, a row outside the
+    // image or a layout that pixelBytes() refuses.
+    using rowSink = std::function<void(int64_t row, const uint8_t *pixels)>;
+    bool readRows(int64_t first, int64_t count, const rowSink &take);
+
+private:
+    struct handle;
+    std::unique_ptr<handle> tiff;
+    int64_t imageWidth = 0;
+    int64_t imageHeight = 0;
+    int samplesPerPixel = 0;
+    int deliveredBytes = 0;
+
+    bool readScanlines(int64_t first, int64_t count, const rowSink &take);
+    bool readRgba(int64_t first, int64_t count, const rowSink &take);
+};
+
+// The whole first image read at once, as a whole-page reader would: one-sample
+// files by RGBA reading (bottom row first, then reversed), others as stored.
+// Serves as the reference that band reading is checked against.
+bool readWholeTiffImage(const QString &path, int64_t &width, int64_t &height, int &samples,
+                        std::vector<uint8_t> &pixels);

@@ -1,0 +1,20 @@
+#include "ui/controls/houseFont.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+void registerHouseFont()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    if (QFontDatabase::hasFamily(houseFontFamily))
+        return;
+    // The fonts of fonts-ipafont-gothic under both of their names, then the
+    // proportional cut, so that whichever fontconfig reports is found.
+    QFont::insertSubstitutions(houseFontFamily,
+                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+}
