@@ -396,13 +396,6 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     return true;
 }
 
-bool brenkObject::pdfPageRasters(QStringList &rasters)
-{
-    Q_UNUSED(rasters);
-    error = codePdf;
-    return false;
-}
-
 bool brenkObject::pdfPageCount(const QString &path, int64_t &count)
 {
     // Opened only to be counted; nothing stays open after standby.

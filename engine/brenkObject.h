@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/pdfPageBox.h"
 #include "shared/jobObject.h"
 #include "shared/pointObject.h"
 #include "shared/progressObject.h"
@@ -116,6 +117,20 @@ protected:
 
     // The automatic fit search over the current pictures and offsets; nothing calls it.
     std::vector<pointRef> positionFitAdjustment() const;
+
+    // The PDF path of one page. The box of the current page of a PDF input:
+    // a zero box when the document has fewer pages, none (code 18) when the
+    // file cannot be opened or the box cannot be read.
+    std::optional<pdfPageBox> pdf_boundingbox(const QString &file);
+    // When the two pages differ in size, both laid on the common page by the
+    // reference position, one adjusted PDF per input in the temporary folder;
+    // empty when nothing is adjusted. Sets no code: a file not written fails
+    // its rendering.
+    QStringList pdf_adjustedPagesize(const QStringList &files, const pdfPageBox boxes[2]);
+    // Renders page `page` (from 1) of `file` for `side` into the side's CMYK
+    // raster file, a blank page of the larger box when the file has fewer
+    // pages: the raster's path, or empty with code 18.
+    QString pdf_pageRasterization(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page);
 
     // Where a raster of width x height lies on the common page.
     pointRef positionCornerAdjustment(int64_t width, int64_t height) const;

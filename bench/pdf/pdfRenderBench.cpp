@@ -1,3 +1,6 @@
+// Usage: bench_pdf_render [pages] [file.pdf]. Without a file, a generated
+// artwork PDF of `pages` pages (4) is used; with one, its first `pages` pages.
+//
 // Times the rendering of each page of a generated artwork-like PDF into a
 // CMYK TIFF, as the inspection does it (open, render, write, close), against
 // `mutool draw -c cmyk` rendering the same page at the same resolution into
@@ -181,7 +184,6 @@ double best(const std::vector<double>& runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int repeats = 3;
     const QString mutool = QStandardPaths::findExecutable("mutool");
     if (mutool.isEmpty()) {
@@ -189,8 +191,18 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("artwork.pdf");
-    {
+    QString pdf = dir.filePath("artwork.pdf");
+    int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
+    if (argc > 2) {
+        pdf = QString::fromLocal8Bit(argv[2]);
+        pdfDocument doc;
+        if (!doc.open(pdf)) {
+            std::fprintf(stderr, "cannot open %s: %d\n", argv[2], int(doc.error));
+            return 1;
+        }
+        pages = std::min(pages, doc.pageCount());
+        std::printf("%s: %d of %d pages\n", argv[2], pages, doc.pageCount());
+    } else {
         QFile file(pdf);
         const std::string bytes = artworkPdf(pages);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))

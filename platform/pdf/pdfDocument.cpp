@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 // Every MuPDF sequence below lives in a plain function whose locals have no
@@ -475,12 +476,10 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
         return fail(badSize);
     const size_t rowBytes = size_t(width) * 4;
     const int bandRows = int(std::min<size_t>(size_t(height), std::max<size_t>(1, bandBytes / rowBytes)));
-    std::vector<uint8_t> band;
-    try {
-        band.resize(rowBytes * size_t(bandRows));
-    } catch (const std::bad_alloc&) {
+    // Not zeroed here: every band is cleared before it is drawn.
+    std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[rowBytes * size_t(bandRows)]);
+    if (!band)
         return fail(outOfMemory);
-    }
 
     fz_context* ctx = pdfContext();
     renderJob job;
@@ -492,9 +491,9 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
     bool written = writer.begin(tiffPath, width, height, dpi);
     for (int y0 = 0; written && c == none && y0 < height; y0 += bandRows) {
         const int y1 = std::min(height, y0 + bandRows);
-        c = drawBand(ctx, &job, width, y0, y1, band.data(), message);
+        c = drawBand(ctx, &job, width, y0, y1, band.get(), message);
         if (c == none)
-            written = writer.writeRows(band.data(), y1 - y0, ptrdiff_t(rowBytes));
+            written = writer.writeRows(band.get(), y1 - y0, ptrdiff_t(rowBytes));
     }
     releaseJob(ctx, &job);
     if (c != none)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -76,7 +77,9 @@ bool cmykTiffWriter::begin(const QString& path, int width, int height, double dp
         return fail(cannotCreate);
     }
     const int64_t rowBytes = int64_t(width) * 4;
-    const uint32_t rowsPerStrip = uint32_t(std::clamp<int64_t>(stripBytes / rowBytes, 1, height));
+    rowsPerStrip_ = int(std::clamp<int64_t>(stripBytes / rowBytes, 1, height));
+    strip_ = 0;
+    pending_ = 0;
     const bool tagged = TIFFSetField(file_, TIFFTAG_IMAGEWIDTH, uint32_t(width))
         && TIFFSetField(file_, TIFFTAG_IMAGELENGTH, uint32_t(height))
         && TIFFSetField(file_, TIFFTAG_BITSPERSAMPLE, uint16_t(8))
@@ -86,12 +89,28 @@ bool cmykTiffWriter::begin(const QString& path, int width, int height, double dp
         && TIFFSetField(file_, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG))
         && TIFFSetField(file_, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE))
         && TIFFSetField(file_, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT))
-        && TIFFSetField(file_, TIFFTAG_ROWSPERSTRIP, rowsPerStrip)
+        && TIFFSetField(file_, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip_))
         && TIFFSetField(file_, TIFFTAG_XRESOLUTION, float(dpi))
         && TIFFSetField(file_, TIFFTAG_YRESOLUTION, float(dpi))
         && TIFFSetField(file_, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
     if (!tagged)
         return fail(writeFailed);
+    return true;
+}
+
+int cmykTiffWriter::rowsInStrip(uint32_t strip) const
+{
+    return std::min(rowsPerStrip_, height_ - int(strip) * rowsPerStrip_);
+}
+
+// Uncompressed strips are their own encoding, so they go to the file as raw
+// strips, straight from the caller's rows where those lie back to back.
+bool cmykTiffWriter::writeStrip(const uint8_t* data)
+{
+    const tmsize_t size = tmsize_t(rowsInStrip(strip_)) * width_ * 4;
+    if (TIFFWriteRawStrip(file_, strip_, const_cast<uint8_t*>(data), size) != size)
+        return fail(writeFailed);
+    ++strip_;
     return true;
 }
 
@@ -101,11 +120,28 @@ bool cmykTiffWriter::writeRows(const uint8_t* rows, int count, ptrdiff_t stride)
         return fail(writeFailed);
     if (count < 0 || row_ + count > height_)
         return fail(badSize);
-    for (int r = 0; r < count; ++r, ++row_) {
-        // Uncompressed scanlines are only copied, never changed, by libtiff.
-        void* line = const_cast<uint8_t*>(rows + r * stride);
-        if (TIFFWriteScanline(file_, line, uint32_t(row_), 0) != 1)
-            return fail(writeFailed);
+    const size_t rowBytes = size_t(width_) * 4;
+    while (count > 0) {
+        const int stripRows = rowsInStrip(strip_);
+        if (pending_ == 0 && ptrdiff_t(rowBytes) == stride && count >= stripRows) {
+            if (!writeStrip(rows))
+                return false;
+            rows += stripRows * stride;
+            row_ += stripRows;
+            count -= stripRows;
+            continue;
+        }
+        if (stripBuffer_.size() < size_t(rowsPerStrip_) * rowBytes)
+            stripBuffer_.resize(size_t(rowsPerStrip_) * rowBytes);
+        std::memcpy(stripBuffer_.data() + size_t(pending_) * rowBytes, rows, rowBytes);
+        rows += stride;
+        ++row_;
+        --count;
+        if (++pending_ == stripRows) {
+            pending_ = 0;
+            if (!writeStrip(stripBuffer_.data()))
+                return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct tiff;
 
@@ -46,6 +47,8 @@ public:
 
 private:
     bool fail(code c);
+    int rowsInStrip(uint32_t strip) const;
+    bool writeStrip(const uint8_t* data);
 
     tiff* file_ = nullptr;
     QString path_;
@@ -53,4 +56,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     int row_ = 0;
+    int rowsPerStrip_ = 1;
+    uint32_t strip_ = 0;
+    int pending_ = 0; // rows of the current strip gathered in stripBuffer_
+    std::vector<uint8_t> stripBuffer_;
 };

@@ -357,8 +357,9 @@ TEST_F(RunTest, ExceptionsBecomeCodes)
     }
 }
 
-// Until the PDF pages are rendered by the PDF layer, a PDF page ends with 18.
-TEST_F(RunTest, PdfPageWithoutRenderer)
+// A PDF input that can no longer be opened when its page box is read ends
+// the page with 18 before anything is rendered.
+TEST_F(RunTest, PdfInputThatNoLongerOpens)
 {
     testEngine engine(std::make_shared<jobObject>(), inputs({"a.pdf", "b.pdf"}), inputs({"a.pdf", "b.pdf"}));
     engine.pdfPages = {{"a.pdf", 1}, {"b.pdf", 1}};

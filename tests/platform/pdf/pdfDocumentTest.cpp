@@ -169,20 +169,41 @@ TEST_F(pdfDocumentTest, overprintKeepsTheInksBelowAsThePressPrints)
         {"knockout cyan removes magenta", "<< /OP false /op false >>", 0},
     };
     for (const overprintCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        pdfDocument doc;
-        ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 100 100]", shapes, "<< /ExtGState << /GS0 " + c.state + " >> >>"}})));
-        pdfRaster raster;
-        ASSERT_TRUE(doc.renderPage(0, 72, raster));
-        const uint8_t* magentaOnly = raster.pixel(20, 50);
-        const uint8_t* overlap = raster.pixel(50, 50);
-        const uint8_t* cyanOnly = raster.pixel(80, 50);
-        EXPECT_EQ(magentaOnly[0], 0);
-        EXPECT_EQ(magentaOnly[1], 255);
-        EXPECT_EQ(overlap[0], 255);
-        EXPECT_EQ(overlap[1], c.overlapMagenta);
-        EXPECT_EQ(cyanOnly[0], 255);
-        EXPECT_EQ(cyanOnly[1], 0);
+        // The overprinting state is set on the page itself, only inside a
+        // form that the page draws, or on a page laid on an adjusted page.
+        pdfText nested;
+        const int catalog = nested.reserve();
+        const int tree = nested.reserve();
+        const int form = nested.addStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /ExtGState << /GS0 "
+                                              + c.state + " >> >>",
+                                          shapes);
+        const int content = nested.addStream("", "/Fm0 Do");
+        const int page = nested.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 "
+                                    + pdfText::ref(form) + " >> >> /Contents " + pdfText::ref(content) + " >>");
+        nested.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+        nested.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+        const QString onPage =
+            pdfOf({{"/MediaBox [0 0 100 100]", shapes, "<< /ExtGState << /GS0 " + c.state + " >> >>"}}, "", "page.pdf");
+        pdfDocument source;
+        ASSERT_TRUE(source.open(onPage));
+        ASSERT_TRUE(source.writeAdjustedPage(0, 100, 100, 0, 0, dir.filePath("adjusted.pdf")));
+        const QString files[] = {onPage, fileOf(nested.build(catalog), "form.pdf"), dir.filePath("adjusted.pdf")};
+        for (const QString& file : files) {
+            SCOPED_TRACE(std::string(c.name) + " in " + file.toStdString());
+            pdfDocument doc;
+            ASSERT_TRUE(doc.open(file));
+            pdfRaster raster;
+            ASSERT_TRUE(doc.renderPage(0, 72, raster));
+            const uint8_t* magentaOnly = raster.pixel(20, 50);
+            const uint8_t* overlap = raster.pixel(50, 50);
+            const uint8_t* cyanOnly = raster.pixel(80, 50);
+            EXPECT_EQ(magentaOnly[0], 0);
+            EXPECT_EQ(magentaOnly[1], 255);
+            EXPECT_EQ(overlap[0], 255);
+            EXPECT_EQ(overlap[1], c.overlapMagenta);
+            EXPECT_EQ(cyanOnly[0], 255);
+            EXPECT_EQ(cyanOnly[1], 0);
+        }
     }
 }
 

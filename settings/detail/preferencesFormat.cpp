@@ -1,0 +1,53 @@
+#include "settings/detail/settingsDetail.h"
+#include "settings/detail/xmlText.h"
+#include "settings/settingsIO.h"
+
+namespace settingsDetail {
+
+QByteArray buildPreferencesText(const configObject &config)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("root");
+    const bool built = root && appendValue(root, "version", integerText(settingsIO::formatVersion)) &&
+                       appendValue(root, "target_os", QString::fromLatin1(settingsIO::targetSystem)) &&
+                       appendValue(root, "log_date", integerText(config.logDate)) &&
+                       appendValue(root, "auto_start", convertValue(config.autoStart, flagToText).toString());
+    return built ? serialise(document) : QByteArray();
+}
+
+int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version)
+{
+    try {
+        pugi::xml_document document;
+        if (!parse(document, text))
+            return settingsIO::errorDocument;
+        // Read into a copy first, so that a failure part-way changes nothing.
+        configObject read = config;
+        int64_t readVersion = version;
+        for (const pugi::xpath_node &root : document.select_nodes("root")) {
+            for (pugi::xml_node child : root.node().children()) {
+                if (sameName(child.name(), "version"))
+                    readVersion = elementInteger(child);
+                else if (sameName(child.name(), "log_date"))
+                    read.logDate = elementInteger(child);
+                else if (sameName(child.name(), "auto_start"))
+                    read.autoStart = elementFlag(child);
+            }
+        }
+        config.logDate = read.logDate;
+        config.autoStart = read.autoStart;
+        version = readVersion;
+        return 0;
+    } catch (const std::exception &) {
+        return settingsIO::errorDocument;
+    }
+}
+
+bool adjustmentConfig(configObject &config, int64_t version)
+{
+    if (version < 1)
+        config.logDate = 10;
+    return true;
+}
+
+} // namespace settingsDetail

@@ -1,0 +1,497 @@
+#include "engineTestSupport.h"
+#include "engine/pdfPageLayout.h"
+#include "platform/pdf/pdfFixture.h"
+#include "platform/tiffContents.h"
+#include "shared/coreObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct inkRect {
+    int left = -1, top = -1, right = -1, bottom = -1; // right and bottom exclusive
+    bool operator==(const inkRect &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const inkRect &r)
+{
+    return os << "[" << r.left << "," << r.top << " - " << r.right << "," << r.bottom << ")";
+}
+
+// The smallest rectangle holding every pixel (x, y) for which `holds` is true.
+template <typename Predicate>
+inkRect areaWhere(uint32_t width, uint32_t height, Predicate holds)
+{
+    inkRect r;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            if (!holds(x, y))
+                continue;
+            if (r.left < 0 || int(x) < r.left)
+                r.left = int(x);
+            if (r.top < 0)
+                r.top = int(y);
+            r.right = std::max(r.right, int(x) + 1);
+            r.bottom = int(y) + 1;
+        }
+    return r;
+}
+
+const uint8_t *pixelAt(const tiffContents &t, uint32_t x, uint32_t y)
+{
+    return t.pixels.data() + (size_t(y) * t.width + x) * 4;
+}
+
+// The pixels of a CMYK raster holding more than half of some ink.
+inkRect inkedArea(const tiffContents &t)
+{
+    return areaWhere(t.width, t.height, [&](uint32_t x, uint32_t y) {
+        const uint8_t *p = pixelAt(t, x, y);
+        return p[0] > 127 || p[1] > 127 || p[2] > 127 || p[3] > 127;
+    });
+}
+
+bool allBlank(const tiffContents &t)
+{
+    return std::all_of(t.pixels.begin(), t.pixels.end(), [](uint8_t v) { return v == 0; });
+}
+
+// The engine with its PDF stages open; each comparison keeps the two rasters
+// it was given, read back from their files.
+class pdfEngine : public testEngine {
+public:
+    using testEngine::testEngine;
+    using brenkObject::pdf_adjustedPagesize;
+    using brenkObject::pdf_boundingbox;
+    using brenkObject::pdf_pageRasterization;
+
+    std::vector<std::vector<tiffContents>> compared; // per page: old, new
+    QStringList comparedFiles;
+
+protected:
+    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    {
+        std::vector<tiffContents> page(2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(readTiff(rasters.at(i), page[size_t(i)])) << rasters.at(i).toStdString();
+        compared.push_back(page);
+        comparedFiles = rasters;
+        return testEngine::processDifference(rasters, area);
+    }
+};
+
+class PdfPathTest : public engineTest {
+protected:
+    QString pdf(const QString &name, const std::vector<pageSpec> &pages, const std::string &treeKeys = "")
+    {
+        const QString path = inputPath(name);
+        EXPECT_TRUE(writeFile(path, pdfWithPages(pages, treeKeys)));
+        return path;
+    }
+    QString file(const QString &name, const std::string &bytes)
+    {
+        const QString path = inputPath(name);
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+    std::shared_ptr<pdfEngine> engineFor(const QStringList &files, int64_t dpi = 72, int64_t alignmentPoint = 0,
+                                         bool automatic = false)
+    {
+        auto job = std::make_shared<jobObject>();
+        job->pdfResolution = dpi;
+        job->alignmentPoint = alignmentPoint;
+        job->alignmentAuto = automatic;
+        return std::make_shared<pdfEngine>(job, files, files);
+    }
+    QString temporaryFile(const QString &name) const { return QDir(temporaryFolder()).filePath(name); }
+};
+
+// ---- page boxes ----
+
+TEST_F(PdfPathTest, PageBoxOfTheCurrentPage)
+{
+    struct boxCase {
+        const char *name;
+        std::string keys;
+        double width, height;
+    };
+    const std::vector<boxCase> cases = {
+        {"A4", "/MediaBox [0 0 595 842]", 595, 842},
+        {"origin off zero: the height is top minus bottom", "/MediaBox [0 100 595 942]", 595, 842},
+        {"box inherited from the page tree", "", 300, 400},
+        {"quarter turn: measured as it is shown", "/MediaBox [0 0 200 100] /Rotate 90", 100, 200},
+        {"the CropBox does not count", "/MediaBox [0 0 200 100] /CropBox [10 10 50 50]", 200, 100},
+    };
+    std::vector<pageSpec> pages;
+    for (const boxCase &c : cases)
+        pages.push_back({c.keys, ""});
+    const QString path = pdf(QStringLiteral("boxes.pdf"), pages, "/MediaBox [0 0 300 400]");
+    auto engine = engineFor({path, path});
+    ASSERT_TRUE(engine->standby(false)) << engine->error;
+    EXPECT_EQ(engine->pageCount, int64_t(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        engine->progress->pageIndex = int64_t(i);
+        const std::optional<pdfPageBox> box = engine->pdf_boundingbox(path);
+        ASSERT_TRUE(box);
+        EXPECT_DOUBLE_EQ(box->width, cases[i].width);
+        EXPECT_DOUBLE_EQ(box->height, cases[i].height);
+    }
+
+    // A page the document lacks is a zero box, and no failure.
+    engine->progress->pageIndex = int64_t(cases.size());
+    const std::optional<pdfPageBox> beyond = engine->pdf_boundingbox(path);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->width, 0);
+    EXPECT_EQ(beyond->height, 0);
+    EXPECT_EQ(engine->error, 0);
+}
+
+// Only PDF files open as PDF; a password other than the empty one, a file
+// MuPDF cannot read and a file of another kind all end with 18, while a file
+// MuPDF repairs is inspected.
+TEST_F(PdfPathTest, FilesThatOpenAndFilesThatDoNot)
+{
+    const std::vector<pageSpec> inked = {{"/MediaBox [0 0 100 100]", "0 0 0 1 k 0 0 10 10 re f"}};
+    const QString plain = pdf(QStringLiteral("plain.pdf"), inked);
+    ASSERT_TRUE(writeEncryptedCopy(plain, inputPath(QStringLiteral("locked.pdf")), "secret", "owner"));
+    ASSERT_TRUE(writeEncryptedCopy(plain, inputPath(QStringLiteral("ownerOnly.pdf")), "", "owner"));
+    std::string shifted = pdfWithPages(inked);
+    shifted.insert(shifted.find("1 0 obj"), "% a comment that moves every object off its xref offset\n");
+    // A zip container, as XPS, EPUB and CBZ files are: MuPDF's generic opener would take some.
+    const std::string zip("PK\x03\x04\x14\x00\x00\x00\x00\x00", 10);
+
+    struct openCase {
+        const char *name;
+        QString path;
+        int64_t standbyCode;
+    };
+    const openCase cases[] = {
+        {"plain", plain, 0},
+        {"damaged, repaired by MuPDF", file(QStringLiteral("shifted.pdf"), shifted), 0},
+        {"only an owner password", inputPath(QStringLiteral("ownerOnly.pdf")), 0},
+        {"user password needed", inputPath(QStringLiteral("locked.pdf")), 18},
+        {"text named .pdf", file(QStringLiteral("text.pdf"), "just some text\n"), 18},
+        {"zip container named .pdf", file(QStringLiteral("zip.pdf"), zip + std::string(200, '\0')), 18},
+        {"header and nothing usable", file(QStringLiteral("broken.pdf"), "%PDF-1.4\n\x01\x02 garbage ( << [ \n%%EOF\n"),
+         18},
+    };
+    for (const openCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = engineFor({plain, c.path});
+        EXPECT_EQ(engine->standby(false), c.standbyCode == 0);
+        EXPECT_EQ(engine->error, c.standbyCode);
+        if (c.standbyCode != 0) {
+            // Also when the file turns bad between the page count and the page: the box step fails.
+            auto later = engineFor({plain, c.path});
+            later->progress = std::make_shared<progressObject>(1);
+            EXPECT_FALSE(later->pdf_boundingbox(c.path));
+            EXPECT_EQ(later->error, 18);
+            continue;
+        }
+        engine->run(0);
+        EXPECT_EQ(engine->error, 0);
+        ASSERT_EQ(engine->compared.size(), 1u);
+        EXPECT_EQ(inkedArea(engine->compared[0][1]), (inkRect{0, 90, 10, 100}));
+    }
+}
+
+// ---- size adjustment ----
+
+TEST_F(PdfPathTest, CommonPageLayout)
+{
+    struct layoutCase {
+        const char *name;
+        double w0, h0, w1, h1;
+        int64_t point;
+        bool automatic;
+        bool adjusted;
+        double width, height, x0, y0, x1, y1;
+    };
+    const layoutCase cases[] = {
+        {"A4 against A3, centre", 595, 842, 842, 1191, 0, false, true, 842, 1191, 123.5, 174.5, 0, 0},
+        {"bottom", 595, 842, 842, 1191, 7, false, true, 842, 1191, 123.5, 349, 0, 0},
+        {"top left", 595, 842, 842, 1191, 1, false, true, 842, 1191, 0, 0, 0, 0},
+        {"right", 595, 842, 842, 1191, 5, false, true, 842, 1191, 247, 174.5, 0, 0},
+        {"portrait against landscape", 595, 842, 842, 595, 0, false, true, 842, 842, 123.5, 0, 0, 123.5},
+        {"equal widths, heights differ", 595, 842, 595, 900, 0, false, true, 595, 900, 0, 29, 0, 0},
+        {"automatic wins over bottom right", 100, 100, 200, 300, 8, true, true, 200, 300, 50, 100, 0, 0},
+        {"unknown position: top left", 100, 100, 200, 300, 9, false, true, 200, 300, 0, 0, 0, 0},
+        {"fractions kept", 100, 100, 105, 100, 0, false, true, 105, 100, 2.5, 0, 0, 0},
+        {"equal sizes: nothing", 595, 842, 595, 842, 0, false, false, 0, 0, 0, 0, 0, 0},
+        {"a missing page: nothing", 0, 0, 595, 842, 0, false, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const layoutCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdfPageBox boxes[2];
+        boxes[0].width = c.w0;
+        boxes[0].height = c.h0;
+        boxes[1].width = c.w1;
+        boxes[1].height = c.h1;
+        const std::optional<pdfCommonPage> page = pdfCommonPageLayout(boxes, c.point, c.automatic);
+        ASSERT_EQ(page.has_value(), c.adjusted);
+        if (!page)
+            continue;
+        EXPECT_EQ(page->width, c.width);
+        EXPECT_EQ(page->height, c.height);
+        EXPECT_EQ(page->offsets[0].x, c.x0);
+        EXPECT_EQ(page->offsets[0].y, c.y0);
+        EXPECT_EQ(page->offsets[1].x, c.x1);
+        EXPECT_EQ(page->offsets[1].y, c.y1);
+    }
+}
+
+// Pages of different sizes are laid on the common page by the reference
+// position and both rendered at the common page's size, so they share one
+// pixel grid: the smaller page's ink lies at its offset on it.
+TEST_F(PdfPathTest, UnequalPagesShareOnePixelGridAtEveryReferencePosition)
+{
+    // The old page is all ink, 600 x 800; the new page 800 x 1000 has one dot at its top left.
+    const QString oldPdf = pdf(QStringLiteral("old.pdf"), {{"/MediaBox [0 0 600 800]", "0 0 0 1 k 0 0 600 800 re f"}});
+    const QString newPdf =
+        pdf(QStringLiteral("new.pdf"), {{"/MediaBox [0 50 800 1050]", "1 0 0 0 k 0 1040 10 10 re f"}});
+    struct positionCase {
+        int64_t point;
+        bool automatic;
+        inkRect old;
+    };
+    const positionCase cases[] = {
+        {0, false, {100, 100, 700, 900}}, {1, false, {0, 0, 600, 800}},     {2, false, {100, 0, 700, 800}},
+        {3, false, {200, 0, 800, 800}},   {4, false, {0, 100, 600, 900}},   {5, false, {200, 100, 800, 900}},
+        {6, false, {0, 200, 600, 1000}},  {7, false, {100, 200, 700, 1000}}, {8, false, {200, 200, 800, 1000}},
+        {9, false, {0, 0, 600, 800}},     {3, true, {100, 100, 700, 900}},
+    };
+    for (const positionCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.point << (c.automatic ? " automatic" : ""));
+        auto engine = engineFor({oldPdf, newPdf}, 72, c.point, c.automatic);
+        ASSERT_TRUE(engine->standby(false));
+        engine->run(0);
+        ASSERT_EQ(engine->error, 0);
+        ASSERT_EQ(engine->compared.size(), 1u);
+        const tiffContents &oldRaster = engine->compared[0][0];
+        const tiffContents &newRaster = engine->compared[0][1];
+        EXPECT_EQ(oldRaster.width, 800u);
+        EXPECT_EQ(oldRaster.height, 1000u);
+        EXPECT_EQ(newRaster.width, 800u);
+        EXPECT_EQ(newRaster.height, 1000u);
+        EXPECT_EQ(inkedArea(oldRaster), c.old);
+        EXPECT_EQ(inkedArea(newRaster), (inkRect{0, 0, 10, 10}));
+        ASSERT_TRUE(engine->offsets[0]);
+        EXPECT_EQ(engine->offsets[0]->x, 0) << "the rasters need no second placement";
+        EXPECT_EQ(engine->offsets[0]->y, 0);
+        EXPECT_TRUE(QFileInfo::exists(temporaryFile(engine->key() + QStringLiteral("_adjust_0_0.pdf"))));
+        EXPECT_TRUE(QFileInfo::exists(temporaryFile(engine->key() + QStringLiteral("_adjust_0_1.pdf"))));
+    }
+}
+
+// A turned page is laid on the common page as it is shown, as it is measured.
+TEST_F(PdfPathTest, TurnedPageIsLaidOnTheCommonPageAsShown)
+{
+    // 200 x 100 turned a quarter clockwise shows 100 x 200; the dot at the
+    // unturned page's top left shows at the top right.
+    const QString oldPdf =
+        pdf(QStringLiteral("old.pdf"), {{"/MediaBox [0 0 200 100] /Rotate 90", "0 0 0 1 k 0 90 10 10 re f"}});
+    const QString newPdf = pdf(QStringLiteral("new.pdf"), {{"/MediaBox [0 0 300 300]", ""}});
+    auto engine = engineFor({oldPdf, newPdf}, 72, 1);
+    ASSERT_TRUE(engine->standby(false));
+    engine->run(0);
+    ASSERT_EQ(engine->error, 0);
+    ASSERT_EQ(engine->compared.size(), 1u);
+    EXPECT_EQ(engine->compared[0][0].width, 300u);
+    EXPECT_EQ(engine->compared[0][0].height, 300u);
+    EXPECT_EQ(inkedArea(engine->compared[0][0]), (inkRect{90, 0, 100, 10}));
+}
+
+TEST_F(PdfPathTest, EqualPagesAreRenderedFromTheInputs)
+{
+    const QString oldPdf = pdf(QStringLiteral("old.pdf"), {{"/MediaBox [0 0 100 50]", ""}, {"/MediaBox [0 0 60 60]", ""}});
+    const QString newPdf = pdf(QStringLiteral("new.pdf"), {{"/MediaBox [0 0 100 50]", ""}, {"/MediaBox [0 0 60 60]", ""}});
+    auto engine = engineFor({oldPdf, newPdf});
+    ASSERT_TRUE(engine->standby(false));
+    engine->run(0);
+    engine->run(1);
+    ASSERT_EQ(engine->error, 0);
+    for (const QString &item : temporaryItems())
+        EXPECT_FALSE(item.contains(QStringLiteral("_adjust_"))) << item.toStdString();
+    // The rasters of a side carry no page number: the second page replaced the first.
+    EXPECT_EQ(engine->comparedFiles,
+              QStringList({temporaryFile(engine->key() + QStringLiteral("_render_0.tif")),
+                           temporaryFile(engine->key() + QStringLiteral("_render_1.tif"))}));
+    ASSERT_EQ(engine->compared.size(), 2u);
+    EXPECT_EQ(engine->compared[1][0].width, 60u);
+}
+
+// ---- rendering ----
+
+TEST_F(PdfPathTest, RasterSizeAndTags)
+{
+    struct sizeCase {
+        const char *box;
+        int64_t dpi;
+        uint32_t width, height;
+    };
+    // Thin pages keep the files small; each side is tested on its own.
+    const sizeCase cases[] = {
+        {"/MediaBox [0 0 595 10]", 300, 2479, 42},   // 2479.17
+        {"/MediaBox [0 0 10 842]", 300, 42, 3508},   // 3508.33
+        {"/MediaBox [0 0 10 1191]", 300, 42, 4963},  // 4962.5 goes up
+        {"/MediaBox [0 0 595 842]", 72, 595, 842},
+        {"/MediaBox [0 100 100 200]", 150, 208, 208}, // the height is top minus bottom
+    };
+    for (const sizeCase &c : cases) {
+        SCOPED_TRACE(c.box);
+        const QString path = pdf(QStringLiteral("page.pdf"), {{c.box, ""}});
+        auto engine = engineFor({path, path}, c.dpi);
+        ASSERT_TRUE(engine->standby(false));
+        const std::optional<pdfPageBox> box = engine->pdf_boundingbox(path);
+        ASSERT_TRUE(box);
+        const pdfPageBox boxes[2] = {*box, *box};
+        const QString raster = engine->pdf_pageRasterization(path, boxes, 1, 1);
+        ASSERT_FALSE(raster.isEmpty()) << engine->error;
+        EXPECT_EQ(raster, temporaryFile(engine->key() + QStringLiteral("_render_1.tif")));
+        tiffContents t;
+        ASSERT_TRUE(readTiff(raster, t));
+        EXPECT_EQ(t.width, c.width);
+        EXPECT_EQ(t.height, c.height);
+        EXPECT_EQ(t.samples, 4);
+        EXPECT_EQ(t.bits, 8);
+        EXPECT_EQ(t.photometric, PHOTOMETRIC_SEPARATED);
+        EXPECT_EQ(t.inkSet, INKSET_CMYK);
+        EXPECT_EQ(t.compression, COMPRESSION_NONE);
+        EXPECT_EQ(t.unit, RESUNIT_INCH);
+        EXPECT_FLOAT_EQ(t.xResolution, float(c.dpi));
+        EXPECT_FLOAT_EQ(t.yResolution, float(c.dpi));
+        EXPECT_TRUE(allBlank(t));
+    }
+}
+
+// CMYK content keeps its values, and overprint is simulated as the press
+// prints it: cyan set to overprint over magenta keeps both inks.
+TEST_F(PdfPathTest, InksAsThePressPrintsThem)
+{
+    const std::string overprint = "<< /ExtGState << /OP << /OP true /op true /OPM 1 >> >> >>";
+    const QString path = pdf(QStringLiteral("inks.pdf"),
+                             {{"/MediaBox [0 0 20 20]", "0.2 0.4 0.6 0.8 k 0 0 20 20 re f"},
+                              {"/MediaBox [0 0 20 20]", "0 1 0 0 k 0 0 20 20 re f /OP gs 1 0 0 0 k 5 5 10 10 re f",
+                               overprint}});
+    auto engine = engineFor({path, path});
+    ASSERT_TRUE(engine->standby(false));
+    engine->run(0);
+    engine->run(1);
+    ASSERT_EQ(engine->error, 0);
+    ASSERT_EQ(engine->compared.size(), 2u);
+    const tiffContents &flat = engine->compared[0][1];
+    const uint8_t expected[4] = {51, 102, 153, 204};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(flat.pixels[size_t(10 * 20 + 10) * 4 + size_t(k)], expected[k], 1) << "sample " << k;
+    const tiffContents &overprinted = engine->compared[1][1];
+    auto at = [&](int x, int y) { return overprinted.pixels.data() + (size_t(y) * 20 + size_t(x)) * 4; };
+    EXPECT_EQ(at(10, 10)[0], 255) << "cyan in the overlap";
+    EXPECT_EQ(at(10, 10)[1], 255) << "magenta kept below the overprinting cyan";
+    EXPECT_EQ(at(1, 1)[0], 0);
+    EXPECT_EQ(at(1, 1)[1], 255);
+}
+
+// A page that the shorter document lacks is a blank raster at the size of
+// the other document's page; the page runs on.
+TEST_F(PdfPathTest, MissingPageIsBlankAtTheOtherPagesSize)
+{
+    const QString oldPdf = pdf(QStringLiteral("old.pdf"), {{"/MediaBox [0 0 100 100]", ""}});
+    const QString newPdf = pdf(QStringLiteral("new.pdf"),
+                               {{"/MediaBox [0 0 100 100]", ""}, {"/MediaBox [0 0 300 200]", "0 0 0 1 k 0 0 300 200 re f"}});
+    auto engine = engineFor({oldPdf, newPdf}, 144);
+    ASSERT_TRUE(engine->standby(false));
+    EXPECT_EQ(engine->pageCount, 2);
+    recordingPanel panel;
+    engine->panel = &panel;
+    engine->run(0);
+    engine->run(1);
+    ASSERT_EQ(engine->error, 0);
+    ASSERT_EQ(engine->compared.size(), 2u);
+    const tiffContents &blank = engine->compared[1][0];
+    EXPECT_EQ(blank.width, 600u);
+    EXPECT_EQ(blank.height, 400u);
+    EXPECT_FLOAT_EQ(blank.xResolution, 144.f);
+    EXPECT_TRUE(allBlank(blank));
+    EXPECT_EQ(inkedArea(engine->compared[1][1]), (inkRect{0, 0, 600, 400}));
+    for (const QString &item : temporaryItems())
+        EXPECT_FALSE(item.contains(QStringLiteral("_adjust_"))) << item.toStdString();
+    EXPECT_TRUE(panel.events.contains(QStringLiteral("message:旧版 old.pdf をラスタライズ中...")));
+    EXPECT_TRUE(panel.events.contains(QStringLiteral("message:新版 new.pdf をラスタライズ中...")));
+}
+
+TEST_F(PdfPathTest, RenderingFailures)
+{
+    const QString good = pdf(QStringLiteral("good.pdf"), {{"/MediaBox [0 0 100 100]", ""}});
+    const QString text = file(QStringLiteral("text.pdf"), "not a PDF\n");
+    pdfPageBox box;
+    box.width = 100;
+    box.height = 100;
+    const pdfPageBox boxes[2] = {box, box};
+
+    // A raster left by an earlier page is gone after a failed rendering.
+    auto engine = engineFor({good, good});
+    ASSERT_TRUE(engine->standby(false));
+    const QString stale = temporaryFile(engine->key() + QStringLiteral("_render_0.tif"));
+    ASSERT_TRUE(writeFile(stale, "stale"));
+    EXPECT_TRUE(engine->pdf_pageRasterization(text, boxes, 0, 1).isEmpty());
+    EXPECT_EQ(engine->error, 18);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
+    // An adjusted PDF that was not written fails its rendering.
+    auto unwritten = engineFor({good, good});
+    ASSERT_TRUE(unwritten->standby(false));
+    EXPECT_TRUE(unwritten->pdf_pageRasterization(temporaryFile(QStringLiteral("missing.pdf")), boxes, 1, 1).isEmpty());
+    EXPECT_EQ(unwritten->error, 18);
+
+    // A colour profile that cannot be read.
+    auto noProfile = engineFor({good, good});
+    ASSERT_TRUE(noProfile->standby(false));
+    noProfile->cmykProfileOverride = inputPath(QStringLiteral("missing.icc"));
+    EXPECT_TRUE(noProfile->pdf_pageRasterization(good, boxes, 0, 1).isEmpty());
+    EXPECT_EQ(noProfile->error, 18);
+
+    // A page whose raster the loading would refuse is not rendered at all.
+    const QString huge = pdf(QStringLiteral("huge.pdf"), {{"/MediaBox [0 0 14400 10]", ""}});
+    auto tooLarge = engineFor({huge, huge}, 300);
+    ASSERT_TRUE(tooLarge->standby(false));
+    tooLarge->run(0);
+    EXPECT_EQ(tooLarge->error, 25);
+    EXPECT_FALSE(QFileInfo::exists(temporaryFile(tooLarge->key() + QStringLiteral("_render_0.tif"))));
+}
+
+// Two two-page documents that differ in one mark on page 2: the rasters of
+// page 1 are identical, those of page 2 differ exactly at the mark.
+TEST_F(PdfPathTest, ChangeShowsInTheRastersOfItsPageOnly)
+{
+    const std::string artwork = "0.1 0.5 0.9 0 k 10 10 180 80 re f 0 0 0 1 k 20 20 30 30 re f";
+    const QString oldPdf = pdf(QStringLiteral("old.pdf"),
+                               {{"/MediaBox [0 0 200 100]", artwork}, {"/MediaBox [0 0 200 100]", artwork}});
+    const QString newPdf = pdf(QStringLiteral("new.pdf"), {{"/MediaBox [0 0 200 100]", artwork},
+                                                            {"/MediaBox [0 0 200 100]", artwork + " 1 0 0 0 k 150 40 20 20 re f"}});
+    auto engine = engineFor({oldPdf, newPdf}, 144);
+    ASSERT_TRUE(engine->standby(false));
+    engine->run(0);
+    engine->run(1);
+    ASSERT_EQ(engine->error, 0);
+    ASSERT_EQ(engine->compared.size(), 2u);
+    EXPECT_EQ(engine->compared[0][0].pixels, engine->compared[0][1].pixels) << "page 1 unchanged";
+    const tiffContents &before = engine->compared[1][0];
+    const tiffContents &after = engine->compared[1][1];
+    ASSERT_EQ(before.width, 400u);
+    ASSERT_EQ(before.height, 200u);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    const inkRect changed = areaWhere(before.width, before.height, [&](uint32_t x, uint32_t y) {
+        return !std::equal(pixelAt(before, x, y), pixelAt(before, x, y) + 4, pixelAt(after, x, y));
+    });
+    // 150..170 x 40..60 points, y up, at 2 pixels a point.
+    EXPECT_EQ(changed, (inkRect{300, 80, 340, 120}));
+}
+
+} // namespace
