@@ -6,3 +6,8 @@ set(BRENK_ENGINE_PART4_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/runFilingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fitSearchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/brenkOutputTest.cpp)
+
+# The inspection benchmark, run on small generated pairs.
+set(BRENK_ENGINE_BENCH_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/inspectBenchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tiffFixture.cpp)
