@@ -140,7 +140,11 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
         }
         if (sender.sendError)
             continue;
-        if (!sender.importCommitParameter())
+        QElapsedTimer reading;
+        reading.start();
+        const bool intact = sender.importCommitParameter();
+        readingBack += double(reading.nsecsElapsed()) / 1e9;
+        if (!intact)
             continue;
         state.verified = true;
         sender.percent = 100;

@@ -69,6 +69,8 @@ public:
     const QByteArray &borderData(size_t j) const;
     const QByteArray &pointData(size_t j) const;
     int64_t tryCount(size_t j) const;
+    // Time spent reading and verifying results so far.
+    double readingBackSeconds() const { return readingBack; }
 
     static QString bandFileName(const QString &key, size_t j);
 
@@ -82,6 +84,7 @@ private:
 
     bandJobSettings settings;
     std::vector<std::unique_ptr<bandState>> states;
+    double readingBack = 0;
 
     bool setUp();
     // Check (and start, as often as needed) one band; `finished` or a failure code.

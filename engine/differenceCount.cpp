@@ -1,5 +1,7 @@
 #include "differenceCount.h"
 
+#include "engine/parallelRows.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -49,12 +51,14 @@ int64_t getDifferenceCount(const QImage &frame, int64_t borderSize)
     const int64_t width = grey.width();
     const int64_t height = grey.height();
     std::vector<uint8_t> map(size_t(width * height));
-    for (int64_t y = 0; y < height; ++y) {
-        const uint8_t *in = grey.constScanLine(int(y));
-        uint8_t *out = map.data() + y * width;
-        for (int64_t x = 0; x < width; ++x)
-            out[x] = in[x] < 254 ? black : white;
-    }
+    forEachChunk(height, 64, [&](int64_t first, int64_t end) {
+        for (int64_t y = first; y < end; ++y) {
+            const uint8_t *in = grey.constScanLine(int(y));
+            uint8_t *out = map.data() + y * width;
+            for (int64_t x = 0; x < width; ++x)
+                out[x] = in[x] < 254 ? black : white;
+        }
+    });
     // A step below 1 would never advance.
     const int64_t step = std::max<int64_t>(borderSize, 1);
     int64_t count = 0;

@@ -2,39 +2,37 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QRect>
 
 #include <cstdint>
 #include <vector>
 
 // The page pictures the bands are joined into: the frame picture in 8-bit grey
 // (the worker draws it black on white) and the point picture in RGB, both
-// white where nothing is marked, plus the rows and columns that hold marks.
+// white where nothing is marked.
 struct pagePictures {
     QImage frame;
     QImage point;
-    QRect marked;   // the smallest rectangle holding every non-white frame pixel; empty when none
 
     // Both pictures white, width x height; False when either cannot be made.
     bool allocate(int64_t width, int64_t height);
-    // Multiplies the band's two pictures into the page pictures at row `top`;
-    // only the band's rows are touched. False when a PNG does not decode.
-    bool joinBand(const QByteArray &framePng, const QByteArray &pointPng, int64_t top);
+    // Multiplies every band's two pictures into the page pictures at the
+    // band's first row; only the bands' rows are touched. False when a PNG
+    // does not decode.
+    struct band {
+        QByteArray framePng;
+        QByteArray pointPng;
+        int64_t top = 0;
+    };
+    bool joinBands(const std::vector<band> &bands);
 };
 
-// The frame outlines as an 8-bit grey layer: the inverted result of the edge
-// operation of `radius` on the frame picture, dark along the block borders and
-// white elsewhere. Only `region` is worked (clipped to the page); outside it
-// the layer counts as white. The result covers the region, its top-left at
-// `region.topLeft()`.
-struct outlineLayer {
-    QImage grey;
-    QPoint origin;
-};
-bool frameOutlines(const QImage &frame, double radius, const QRect &region, outlineLayer &layer);
-// The region the outlines can reach: the marked rectangle widened by the
-// edge operation's reach, clipped to the page.
-QRect outlineRegion(const QRect &marked, double radius, const QSize &page);
+// The frame outlines as an 8-bit grey layer of the page's size: the inverted
+// result of the edge operation of `radius` on the frame picture, dark along
+// the block borders and white elsewhere. The operation runs only on square
+// tiles of `tileSide` that lie near marks, each widened by the operation's
+// reach, which gives the same pixels as running it on the whole page. A null
+// layer when the frame holds no mark; False when the operation fails.
+bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide = 64);
 
 struct markSettings {
     bool borderColorEnabled = false;
@@ -49,5 +47,5 @@ struct markSettings {
 // stepDepth leaves out), the outlines in the frame colour and the differing
 // pixels, drawn over or multiplied in by pointColor. Null when a picture
 // cannot be made.
-QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const outlineLayer *outlines,
+QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const QImage &outlines,
                             const markSettings &settings);

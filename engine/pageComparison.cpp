@@ -8,6 +8,7 @@
 #include "engine/markComposition.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <new>
@@ -36,11 +37,21 @@ void showProgress(brenkObject &engine)
         engine.panel->updateAll();
 }
 
-void stageDone(const pageComparisonSetup &setup, const char *stage)
-{
-    if (setup.stageDone)
-        setup.stageDone(stage);
-}
+// Adds the seconds since the last lap to a stage's time when times are kept.
+class stageClock {
+public:
+    explicit stageClock(pageComparisonTimes *kept) : times(kept) { clock.start(); }
+    void lap(double pageComparisonTimes::*stage)
+    {
+        if (times)
+            times->*stage += double(clock.nsecsElapsed()) / 1e9;
+        clock.restart();
+    }
+
+private:
+    pageComparisonTimes *times;
+    QElapsedTimer clock;
+};
 
 } // namespace
 
@@ -57,6 +68,7 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         engine.error = codeWorkerMissing;
         return std::nullopt;
     }
+    stageClock clock(setup.times);
     const auto width = int64_t(engine.pageSize->width);
     const auto height = int64_t(engine.pageSize->height);
     const int64_t n = bandCount(height, setup.processors);
@@ -96,44 +108,50 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     workers.silenceLimitSeconds = setup.silenceLimitSeconds;
     workers.pollSeconds = setup.pollSeconds;
     workers.cancelRequested = [&engine] { return engine.userCancel(); };
+    QElapsedTimer workerClock;
     bool firstPass = true;
     workers.progressed = [&](int64_t percent) {
-        if (firstPass)
-            stageDone(setup, "band job files and starts");
+        if (firstPass && setup.times)
+            setup.times->firstStarts = double(workerClock.nsecsElapsed()) / 1e9;
         firstPass = false;
         if (engine.progress)
             engine.progress->pagePercent = percent;
         showProgress(engine);
     };
-    stageDone(setup, "splitting");
+    clock.lap(&pageComparisonTimes::splitting);
     showMessage(engine, inputNames(engine) + QStringLiteral(" の差分を検出中..."));
+    workerClock.start();
     const int64_t outcome = workers.run();
     workers.closeAll();
+    if (setup.times)
+        setup.times->readingBack = workers.readingBackSeconds();
     if (outcome != bandWorkers::finished) {
         // A cancel has set its own code already.
         if (outcome != bandWorkers::cancelled)
             engine.error = outcome;
         return std::nullopt;
     }
-    stageDone(setup, "workers");
+    clock.lap(&pageComparisonTimes::workers);
     if (engine.progress)
         engine.progress->pagePercent = 100;
     showProgress(engine);
 
     try {
+        std::vector<pagePictures::band> bands;
         for (size_t j = 0; j < workers.bandCount(); ++j) {
             if (engine.userCancel())
                 return std::nullopt;
-            if (!page.joinBand(workers.borderData(j), workers.pointData(j), int64_t(workers.band(j)->position->y))) {
-                engine.error = codeMemory;
-                return std::nullopt;
-            }
+            bands.push_back({workers.borderData(j), workers.pointData(j), int64_t(workers.band(j)->position->y)});
         }
-        stageDone(setup, "reading and joining the bands");
+        if (!page.joinBands(bands)) {
+            engine.error = codeMemory;
+            return std::nullopt;
+        }
+        clock.lap(&pageComparisonTimes::joining);
         showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));
 
         engine.differentList.push_back(getDifferenceCount(page.frame, engine.job->borderSize));
-        stageDone(setup, "count");
+        clock.lap(&pageComparisonTimes::count);
 
         markSettings marks;
         marks.borderColorEnabled = engine.job->borderColorEnabled;
@@ -141,25 +159,22 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         marks.stepDepth = engine.job->stepDepth;
         marks.pointColorEnabled = engine.job->pointColorEnabled;
         marks.pointColor = engine.job->pointColor;
-        outlineLayer outlines;
-        if (marks.borderColorEnabled) {
-            const double radius = double(engine.job->borderWeight);
-            if (!frameOutlines(page.frame, radius, outlineRegion(page.marked, radius, page.frame.size()), outlines)) {
-                engine.error = codeMemory;
-                return std::nullopt;
-            }
+        QImage outlines;
+        if (marks.borderColorEnabled && !frameOutlines(page.frame, double(engine.job->borderWeight), outlines)) {
+            engine.error = codeMemory;
+            return std::nullopt;
         }
-        stageDone(setup, "outlines");
+        clock.lap(&pageComparisonTimes::outlines);
         std::vector<QImage> results;
         for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
-            QImage marked = composeMarkedPicture(engine.pictures[size_t(i)], page, &outlines, marks);
+            QImage marked = composeMarkedPicture(engine.pictures[size_t(i)], page, outlines, marks);
             if (marked.isNull()) {
                 engine.error = codeMemory;
                 return std::nullopt;
             }
             results.push_back(std::move(marked));
         }
-        stageDone(setup, "tone, outlines and points of both versions");
+        clock.lap(&pageComparisonTimes::marking);
         return results;
     } catch (const std::bad_alloc &) {
         engine.error = codeMemory;

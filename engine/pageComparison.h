@@ -7,11 +7,22 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 class brenkObject;
+
+// Seconds spent in each stage of one page's comparison (for measurements).
+struct pageComparisonTimes {
+    double splitting = 0;       // bands cut and senders made
+    double firstStarts = 0;     // band job files written and workers started
+    double workers = 0;         // from the first start until every band verified
+    double readingBack = 0;     // within `workers`: reading and verifying the results
+    double joining = 0;         // band pictures decoded and joined into the page
+    double count = 0;
+    double outlines = 0;
+    double marking = 0;         // tone, outlines and points of both versions
+};
 
 // How a page's comparison is run on this machine.
 struct pageComparisonSetup {
@@ -19,8 +30,7 @@ struct pageComparisonSetup {
     int64_t processors = 1;             // bands per page (see bandCount)
     double silenceLimitSeconds = 300;   // a worker silent this long is started again
     double pollSeconds = 0.2;
-    // Called with a stage's name when it is done (for measurements); may be empty.
-    std::function<void(const char *stage)> stageDone;
+    pageComparisonTimes *times = nullptr;   // filled when set
 };
 
 // Compares the page band by band in worker processes, joins the bands' pictures,

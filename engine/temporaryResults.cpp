@@ -1,9 +1,14 @@
 #include "temporaryResults.h"
 
+#include "engine/parallelRows.h"
+#include "platform/raster/rgbTiffStrips.h"
 #include "platform/raster/tiffPictureFile.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <atomic>
 
 QString temporaryResultName(const QString &key, int64_t page, int64_t kind, int64_t version)
 {
@@ -17,14 +22,55 @@ bool writeTemporaryResults(const QString &folder, const QString &key, int64_t pa
 {
     if (!QDir().mkpath(folder))
         return false;
-    const std::vector<QImage> *kinds[2] = {&unmarked, &marked};
+    std::vector<const QImage *> pictures;
+    for (const std::vector<QImage> *kind : {&unmarked, &marked})
+        for (const QImage &picture : *kind)
+            pictures.push_back(&picture);
+    // The coding of all strips of all files is shared out among threads, in
+    // pieces of a few strips; the files are then written one after the other.
+    struct piece {
+        size_t picture;
+        int64_t first, end;
+    };
+    constexpr int64_t stripsPerPiece = 32;
+    std::vector<piece> pieces;
+    std::vector<int64_t> rowsPerStrip(pictures.size(), 1);
+    std::vector<std::vector<QByteArray>> strips(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i]->isNull())
+            continue;
+        rowsPerStrip[i] = resultRowsPerStrip(pictures[i]->width());
+        const int64_t count = (pictures[i]->height() + rowsPerStrip[i] - 1) / rowsPerStrip[i];
+        strips[i].resize(size_t(count));
+        for (int64_t first = 0; first < count; first += stripsPerPiece)
+            pieces.push_back({i, first, std::min(count, first + stripsPerPiece)});
+    }
+    std::atomic<bool> coded{true};
+    forEachChunk(int64_t(pieces.size()), 1, [&](int64_t first, int64_t end) {
+        std::vector<QByteArray> part;
+        for (int64_t p = first; p < end; ++p) {
+            const piece &c = pieces[size_t(p)];
+            if (!encodeRgbTiffStrips(*pictures[c.picture], rowsPerStrip[c.picture], c.first, c.end, part)) {
+                coded = false;
+                continue;
+            }
+            std::move(part.begin(), part.end(), strips[c.picture].begin() + c.first);
+        }
+    });
+    size_t index = 0;
     for (int64_t kind = 0; kind < 2; ++kind) {
-        for (int64_t version = 0; version < int64_t(kinds[kind]->size()); ++version) {
+        const std::vector<QImage> &list = kind == 0 ? unmarked : marked;
+        for (int64_t version = 0; version < int64_t(list.size()); ++version, ++index) {
             const QString path = QDir(folder).filePath(temporaryResultName(key, page, kind, version));
             if (QFile::exists(path))
                 QFile::remove(path);
-            if (!writeRgbTiffPicture(path, kinds[kind]->at(size_t(version)), dpi))
+            const QImage &picture = *pictures[index];
+            if (!coded || picture.isNull()
+                || !writeRgbTiffFromStrips(path, picture.width(), picture.height(), dpi, rowsPerStrip[index],
+                                           strips[index]))
                 return false;
+            // The coded strips of a written file are no longer needed.
+            std::vector<QByteArray>().swap(strips[index]);
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/png/pngCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,11 +39,16 @@ void bandPicture::rgbRow(int64_t y, uint8_t *rgb) const
 {
     if (y < 0 || y >= height)
         throw std::out_of_range("bandPicture: row outside the picture");
+    const uint8_t *row = indices.data() + size_t(y) * size_t(width);
+    // Most rows hold nothing but white.
+    if (width > 0 && palette.front() == white && row[0] == 0 && std::memcmp(row, row + 1, size_t(width - 1)) == 0) {
+        std::memset(rgb, 0xFF, size_t(width) * 3);
+        return;
+    }
     // An index without a palette entry reads as white, like a picture's background.
     colour table[256];
     for (size_t i = 0; i < 256; ++i)
         table[i] = i < palette.size() ? palette[i] : white;
-    const uint8_t *row = indices.data() + size_t(y) * size_t(width);
     for (int64_t x = 0; x < width; ++x) {
         std::memcpy(rgb, table[row[x]].data(), 3);
         rgb += 3;
@@ -51,5 +57,15 @@ void bandPicture::rgbRow(int64_t y, uint8_t *rgb) const
 
 bool bandPicture::encodePng(QByteArray &png) const
 {
+    std::vector<uint8_t> entries;
+    for (const colour &c : palette)
+        entries.insert(entries.end(), c.begin(), c.end());
+    uint8_t highest = 0;
+    for (uint8_t index : indices)
+        highest = std::max(highest, index);
+    if (highest < palette.size())
+        return encodeIndexedPng(width, height, entries,
+                                [this](int64_t y) { return indices.data() + size_t(y) * size_t(width); }, png);
+    // An index without an entry: the RGB rows read it as white.
     return encodeRgbPng(width, height, [this](int64_t y, uint8_t *rgb) { rgbRow(y, rgb); }, png);
 }

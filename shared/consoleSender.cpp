@@ -180,9 +180,10 @@ bool consoleSender::importBeginParameter()
         pugi::xml_document document;
         if (!document.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8))
             return false;
-        const pugi::xml_node root = document.document_element();
+        // A document element of another name holds nothing to read.
+        pugi::xml_node root = document.document_element();
         if (std::strcmp(root.name(), "root") != 0)
-            return false;
+            root = pugi::xml_node();
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -311,6 +312,8 @@ bool consoleSender::reset()
 {
     sendComplete = false;
     sendError = false;
+    // A piece of a line left by an earlier worker never joins the next one's first line.
+    consoleBuffer.clear();
     return true;
 }
 

@@ -62,10 +62,16 @@ memoryBlock loadBandRaster(const bandPlacement &p)
         const int64_t bandRow = row + p.offsetY - p.bandTop;
         std::memcpy(band + size_t(bandRow) * size_t(rowBytes) + destinationByte, pixels + sourceByte, copyBytes);
     };
+    // A row that lands whole on the page is read straight into the band.
+    const bool wholeRows = sourceColumn == 0 && n == W;
+    const auto rowStart = [&](int64_t row) {
+        return band + size_t(row + p.offsetY - p.bandTop) * size_t(rowBytes) + destinationByte;
+    };
     for (int attempt = 1; attempt <= readAttempts; ++attempt) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (reader.readRows(first, last - first, place))
+        if (wholeRows ? reader.readRowsInPlace(first, last - first, rowStart, place)
+                      : reader.readRows(first, last - first, place))
             return block;
     }
     throw std::runtime_error("band raster: rows could not be read");

@@ -36,7 +36,7 @@ double secondsOf(const QElapsedTimer &timer)
 }
 
 // The engine with each page stage timed; the comparison's own steps are
-// summed into workers, compose and count.
+// summed into workers (splitting, starts, waiting), count and compose.
 class timedEngine : public brenkObject {
 public:
     using brenkObject::brenkObject;
@@ -66,14 +66,17 @@ protected:
         setup.program = getConsoleApplication();
         setup.processors = processorCount();
         setup.silenceLimitSeconds = workerSilenceSeconds;
+        pageComparisonTimes times;
+        setup.times = &times;
         QElapsedTimer timer;
         timer.start();
-        setup.stageDone = [&](const char *stage) {
-            stages[bucketOf(stage)] += secondsOf(timer);
-            timer.restart();
-        };
         std::optional<std::vector<QImage>> marked = comparePage(*this, rasters, area, setup);
-        stages["compose"] += secondsOf(timer);
+        const double total = secondsOf(timer);
+        const double workers = times.splitting + times.firstStarts + times.workers;
+        stages["workers"] += workers;
+        stages["count"] += times.count;
+        // Joining, outlines, marking and whatever lies between the measured steps.
+        stages["compose"] += std::max(total - workers - times.count, 0.0);
         return marked;
     }
     bool temporarySavings(const std::vector<QImage> &marked) override
@@ -85,16 +88,6 @@ protected:
         return done;
     }
 
-private:
-    static std::string bucketOf(const char *stage)
-    {
-        const std::string name(stage);
-        if (name == "count")
-            return "count";
-        if (name == "workers" || name == "splitting" || name == "band job files and starts")
-            return "workers";
-        return "compose";
-    }
 };
 
 struct options {

@@ -9,7 +9,12 @@ namespace {
 void initialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        // Callers run pictures on threads of their own; a team of threads
+        // inside every small picture costs more than it gives.
+        MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/png/pngCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -45,20 +46,34 @@ void failWithJump(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, const rgbRowSource &source,
-               std::vector<uint8_t> &row)
+// Rows come from fill (into row) or, for palette pictures, straight from give.
+struct rowFeed {
+    std::function<void(int64_t, uint8_t *)> fill;
+    std::function<const uint8_t *(int64_t)> give;
+};
+
+bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, const rowFeed &source,
+               std::vector<uint8_t> &row, const std::vector<png_color> &palette)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Unfiltered rows at a fast level: the pictures are mostly flat white.
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    // Unfiltered rows, run-length matching: the pictures are long runs of white.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int64_t y = 0; y < height; ++y) {
-        source(y, row.data());
-        png_write_row(png, row.data());
+        if (source.give) {
+            png_write_row(png, source.give(y));
+        } else {
+            source.fill(y, row.data());
+            png_write_row(png, row.data());
+        }
     }
     png_write_end(png, info);
     return true;
@@ -93,8 +108,12 @@ bool readRows(png_structp png, png_infop info, int64_t &width, int64_t &height, 
 
 } // namespace
 
-bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png)
+namespace {
+
+bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &palette, const rowFeed &source,
+               QByteArray &png)
 {
+    const int64_t channels = palette.empty() ? 3 : 1;
     if (width < 1 || height < 1 || width > PNG_UINT_31_MAX / 3 || height > PNG_UINT_31_MAX)
         return false;
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
@@ -110,8 +129,8 @@ bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QBy
     png_set_write_fn(writer, &state, appendBytes, flushNothing);
     bool ok = false;
     try {
-        std::vector<uint8_t> row(size_t(width) * 3);
-        ok = writeRows(writer, info, width, height, source, row);
+        std::vector<uint8_t> row(source.give ? 0 : size_t(width * channels));
+        ok = writeRows(writer, info, width, height, source, row, palette);
     } catch (...) {
         ok = false;
     }
@@ -119,6 +138,24 @@ bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QBy
     if (ok)
         png = out;
     return ok;
+}
+
+} // namespace
+
+bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png)
+{
+    return encodePng(width, height, {}, rowFeed{source, nullptr}, png);
+}
+
+bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> &palette,
+                      const indexRowSource &source, QByteArray &png)
+{
+    if (palette.empty() || palette.size() % 3 != 0 || palette.size() > 256 * 3)
+        return false;
+    std::vector<png_color> entries(palette.size() / 3);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    return encodePng(width, height, entries, rowFeed{nullptr, source}, png);
 }
 
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)

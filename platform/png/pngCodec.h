@@ -14,5 +14,14 @@ using rgbRowSource = std::function<void(int64_t row, uint8_t *rgb)>;
 // the same bytes. False when libpng fails or a size is out of range.
 bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QByteArray &png);
 
+// Gives one row of palette indices: width bytes, each naming a palette entry.
+using indexRowSource = std::function<const uint8_t *(int64_t row)>;
+
+// An 8-bit palette PNG (at most 256 RGB entries, 3 bytes each in palette),
+// with the same fixed settings: a third of the RGB form's data to compress,
+// and the same pixels once expanded.
+bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> &palette,
+                      const indexRowSource &source, QByteArray &png);
+
 // Decodes any PNG into 8-bit RGB, 3 bytes per pixel, rows top first (alpha dropped).
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb);

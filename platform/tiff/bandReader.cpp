@@ -49,7 +49,7 @@ bool tiffBandReader::open(const QString &path)
     silenceLibtiff();
     if (path.isEmpty())
         return false;
-    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "rm");
     if (!raw)
         return false;
     auto h = std::make_unique<handle>();
@@ -89,14 +89,19 @@ bool tiffBandReader::open(const QString &path)
 
 bool tiffBandReader::readRows(int64_t first, int64_t count, const rowSink &take)
 {
+    return readRowsInPlace(first, count, nullptr, take);
+}
+
+bool tiffBandReader::readRowsInPlace(int64_t first, int64_t count, const rowPlace &where, const rowSink &take)
+{
     if (!tiff || deliveredBytes == 0 || first < 0 || count < 0 || first > imageHeight - count)
         return false;
     if (count == 0)
         return true;
-    return samplesPerPixel == 1 ? readRgba(first, count, take) : readScanlines(first, count, take);
+    return samplesPerPixel == 1 ? readRgba(first, count, take) : readScanlines(first, count, where, take);
 }
 
-bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowSink &take)
+bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take)
 {
     TIFF *t = tiff->tif.get();
     // Compressed strips decode only from their start: begin at the strip's first row.
@@ -106,9 +111,10 @@ bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowSink &
     const int64_t start = first - first % stripRows;
     std::vector<uint8_t> row(size_t(imageWidth) * size_t(deliveredBytes));
     for (int64_t y = start; y < first + count; ++y) {
-        if (TIFFReadScanline(t, row.data(), uint32_t(y), 0) < 0)
+        uint8_t *target = y >= first && where ? where(y) : row.data();
+        if (TIFFReadScanline(t, target, uint32_t(y), 0) < 0)
             return false;
-        if (y >= first)
+        if (y >= first && !where)
             take(y, row.data());
     }
     return true;

@@ -33,6 +33,11 @@ public:
     // image or a layout that pixelBytes() refuses.
     using rowSink = std::function<void(int64_t row, const uint8_t *pixels)>;
     bool readRows(int64_t first, int64_t count, const rowSink &take);
+    // The same rows read straight into place (where(row) points at room for a
+    // whole row) when the samples are stored as delivered; through take
+    // otherwise.
+    using rowPlace = std::function<uint8_t *(int64_t row)>;
+    bool readRowsInPlace(int64_t first, int64_t count, const rowPlace &where, const rowSink &take);
 
 private:
     struct handle;
@@ -42,7 +47,7 @@ private:
     int samplesPerPixel = 0;
     int deliveredBytes = 0;
 
-    bool readScanlines(int64_t first, int64_t count, const rowSink &take);
+    bool readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take);
     bool readRgba(int64_t first, int64_t count, const rowSink &take);
 };
 

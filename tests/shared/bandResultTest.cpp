@@ -145,6 +145,21 @@ TEST(bandResult, pngIsByteDeterministicWithoutTimeOrGamma)
         EXPECT_FALSE(a.pointData.contains(chunk)) << chunk;
 }
 
+TEST(bandResult, anIndexWithoutPaletteEntryReadsWhite)
+{
+    bandPicture p(4, 2);
+    p.indices = {0, 1, 9, 0, 1, 1, 0, 0};
+    p.paletteIndex({0, 0, 0});
+    QByteArray png;
+    ASSERT_TRUE(p.encodePng(png));
+    int64_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(decodeRgbPng(png, w, h, rgb));
+    EXPECT_EQ(rgb, pictureRgb(p));
+    EXPECT_EQ(rgb[6], 255);
+    EXPECT_EQ(rgb[3], 0);
+}
+
 TEST(bandResult, readerRejects)
 {
     const QByteArray png = "\x89PNG not really a picture";

@@ -1,8 +1,10 @@
 #include "platform/png/pngCodec.h"
 #include "shared/consoleSender.h"
+#include "worker/App.h"
 #include "workerFixtures.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -157,6 +160,24 @@ TEST(workerRun, comparesABandEndToEnd)
         EXPECT_EQ(red, bool(pages.changed[size_t(i)])) << i;
         EXPECT_TRUE(red || white) << i;
     }
+    // The server may decode the pictures with Qt as well: the same pixels.
+    for (const QByteArray *png : {&reader->pointData, &reader->borderData}) {
+        const QImage image = QImage::fromData(*png).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(image.width(), pagePair::width);
+        const std::vector<uint8_t> &rgb = png == &reader->pointData ? point : frame;
+        for (int y = 0; y < image.height(); ++y)
+            ASSERT_EQ(0, std::memcmp(image.constScanLine(y), rgb.data() + size_t(y) * pagePair::width * 3,
+                                     size_t(pagePair::width) * 3)) << y;
+    }
+    // The band's x is not used: the band always begins at column 0.
+    auto shifted = pages.band(pages.folder + "/band x.xml", 0, pagePair::height);
+    shifted->trimmingSize->x = 7;
+    ASSERT_TRUE(shifted->exportBeginParameter());
+    EXPECT_EQ(runWorker({shifted->sendfile}).lines.back(), "complete|");
+    ASSERT_TRUE(shifted->importCommitParameter());
+    EXPECT_EQ(shifted->pointData, reader->pointData);
+    EXPECT_EQ(shifted->borderData, reader->borderData);
+
     // The single pixel at (50, 40) gets the square of columns 48 .. 51, rows 38 .. 41.
     for (int64_t y = 36; y < 44; ++y)
         for (int64_t x = 46; x < 54; ++x)
@@ -247,4 +268,21 @@ TEST(workerRun, parallelBandsOfOnePage)
         for (int64_t i = 0; i < pagePair::width * rows; ++i)
             EXPECT_EQ(point[size_t(3 * i + 1)] == 0, bool(pages.changed[size_t(top * pagePair::width + i)])) << i;
     }
+}
+
+TEST(workerApp, progressLineAndFreshState)
+{
+    App app;
+    EXPECT_TRUE(app.imageBuffers.empty());
+    EXPECT_FALSE(app.differenceBuffer);
+    EXPECT_FALSE(app.sender);
+    EXPECT_EQ(getApp(), &app);
+    QList<QByteArray> printed;
+    app.printLine = [&](const QByteArray &line) { printed.push_back(line); };
+    app.sender = std::make_shared<consoleSender>();
+    app.sender->percent = 37;
+    app.callProgress();
+    EXPECT_EQ(printed, QList<QByteArray>{"percent|37|"});
+    EXPECT_EQ(app.Event_Run({"brenk_worker", ""}), 0);
+    EXPECT_EQ(printed.back(), "error|");
 }

@@ -1,0 +1,151 @@
+// One TIFF page pair inspected end to end with real worker processes.
+#include "engine/bandWorkers.h"
+#include "engine/temporaryResults.h"
+#include "engineTestSupport.h"
+#include "pagePairFixture.h"
+#include "platform/tiffContents.h"
+#include "workerEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr uint32_t pageWidth = 60;
+constexpr uint32_t pageHeight = 240;
+constexpr int borderSize = 5;
+
+jobRef comparisonJob()
+{
+    auto job = std::make_shared<jobObject>();
+    job->responseDepth = 10;
+    job->responseSize = 4;
+    job->borderSize = borderSize;
+    job->borderWeight = 2;
+    job->stepDepth = 30;
+    job->pointColorEnabled = true;
+    job->pointColor = 0;
+    job->borderColorEnabled = true;
+    job->borderColor = 1;
+    return job;
+}
+
+struct pairCase {
+    const char *name;
+    pairSpace space;
+    std::vector<QRect> changes;
+    int64_t count;
+};
+
+// With four bands of this page the rows are 0-66, 59-134, 127-202 and 195-239.
+const pairCase pairCases[] = {
+    {"change inside one band", pairSpace::rgb, {QRect(20, 100, 3, 3)}, 1},
+    {"change inside an overlap", pairSpace::rgb, {QRect(20, 61, 3, 3)}, 1},
+    {"change in the last row only", pairSpace::rgb, {QRect(20, 239, 5, 1)}, 1},
+    {"no change", pairSpace::rgb, {}, 0},
+    {"two places in two bands", pairSpace::rgb, {QRect(10, 30, 3, 3), QRect(40, 180, 3, 3)}, 2},
+    {"CMYK", pairSpace::cmyk, {QRect(20, 100, 3, 3)}, 1},
+    {"grey", pairSpace::grey, {QRect(20, 100, 3, 3)}, 1},
+    {"one bit", pairSpace::oneBit, {QRect(20, 100, 3, 3)}, 1},
+    {"8-bit min-is-white", pairSpace::whiteIsZero8, {QRect(20, 61, 3, 3)}, 1},
+};
+
+class pageComparisonTest : public engineTest {
+protected:
+    std::shared_ptr<workerEngine> inspect(const pairCase &c)
+    {
+        const QString oldFile = inputPath(QStringLiteral("old.tif"));
+        const QString newFile = inputPath(QStringLiteral("new.tif"));
+        EXPECT_TRUE(writePagePair(oldFile, newFile, c.space, pageWidth, pageHeight, c.changes));
+        auto engine = std::make_shared<workerEngine>(comparisonJob(), QStringList{oldFile, newFile},
+                                                     QStringList{oldFile, newFile});
+        EXPECT_TRUE(engine->standby(false));
+        return engine;
+    }
+};
+
+TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
+{
+    for (const pairCase &c : pairCases) {
+        SCOPED_TRACE(c.name);
+        auto engine = inspect(c);
+        watchingPanel panel(*engine);
+        engine->panel = &panel;
+        engine->run(0);
+        ASSERT_EQ(engine->error, 0) << engine->errorMessage().toStdString();
+        EXPECT_EQ(engine->differentList, std::vector<int64_t>{c.count});
+        // The three status lines of the comparison, in order, naming the inputs.
+        const QStringList lines{QStringLiteral("old.tif と new.tif の検版準備中..."),
+                                QStringLiteral("old.tif と new.tif の差分を検出中..."),
+                                QStringLiteral("old.tif と new.tif の検査結果の作成中...")};
+        const qsizetype first = panel.messages.indexOf(lines[0]);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(panel.messages.mid(first, 3), lines);
+        EXPECT_EQ(panel.percents.back(), 100);
+
+        ASSERT_EQ(engine->marked.size(), 2u);
+        for (size_t version = 0; version < 2; ++version) {
+            const QImage &result = engine->marked[version];
+            const QImage &display = engine->pictures[version];
+            ASSERT_EQ(result.size(), QSize(pageWidth, pageHeight));
+            // Every changed pixel in red and the outline in blue beside its
+            // block, at the same places on both versions.
+            for (const QRect &r : c.changes) {
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        EXPECT_EQ(result.pixel(x, y), qRgb(255, 0, 0)) << version << ": " << x << "," << y;
+                EXPECT_EQ(result.pixel(r.left() - borderSize - 1, r.top()), qRgb(0, 0, 255)) << version;
+            }
+            // Far from every change the page is washed by the tone layer.
+            const QRgb page = display.pixel(55, 5);
+            const auto washed = [](int v) { return (v * 77 + 255 * 178 + 127) / 255; };
+            EXPECT_EQ(result.pixel(55, 5), qRgb(washed(qRed(page)), washed(qGreen(page)), washed(qBlue(page))));
+        }
+
+        // The four files of page 0, each as its picture.
+        const QString key = engine->key();
+        for (int64_t kind = 0; kind < 2; ++kind) {
+            for (int64_t version = 0; version < 2; ++version) {
+                const QImage expected = kind == 0 ? engine->pictures[size_t(version)] : engine->marked[size_t(version)];
+                EXPECT_EQ(engine->temporaryPictures(0, kind, version), expected.convertToFormat(QImage::Format_RGB888));
+                tiffContents t;
+                ASSERT_TRUE(readTiff(QDir(temporaryFolder()).filePath(temporaryResultName(key, 0, kind, version)), t));
+                EXPECT_EQ(t.compression, 5);
+                EXPECT_EQ(t.photometric, 2);
+                EXPECT_EQ(t.xResolution, 300.f);
+            }
+        }
+        // One band job file per band.
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_TRUE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))));
+        EXPECT_FALSE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, 4))));
+    }
+}
+
+TEST_F(pageComparisonTest, aSmallPageRunsOneWorker)
+{
+    const QString oldFile = inputPath(QStringLiteral("old.tif"));
+    const QString newFile = inputPath(QStringLiteral("new.tif"));
+    ASSERT_TRUE(writePagePair(oldFile, newFile, pairSpace::rgb, 30, 100, {QRect(10, 97, 3, 3)}));
+    auto engine = std::make_shared<workerEngine>(comparisonJob(), QStringList{oldFile, newFile},
+                                                 QStringList{oldFile, newFile});
+    engine->processors = 15;
+    ASSERT_TRUE(engine->standby(false));
+    engine->run(0);
+    ASSERT_EQ(engine->error, 0);
+    EXPECT_EQ(engine->differentList, std::vector<int64_t>{1});
+    EXPECT_TRUE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(engine->key(), 0))));
+    EXPECT_FALSE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(engine->key(), 1))));
+}
+
+TEST_F(pageComparisonTest, aResultFileThatCannotBeCreatedFailsThePage)
+{
+    auto engine = inspect(pairCases[0]);
+    ASSERT_TRUE(QDir(temporaryFolder()).mkpath(temporaryResultName(engine->key(), 0, 1, 0) + "/inside"));
+    engine->run(0);
+    EXPECT_EQ(engine->error, 1);
+    // The count came before the files and stays.
+    EXPECT_EQ(engine->differentList, std::vector<int64_t>{1});
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "engine/temporaryResults.h"
+#include "engineTestSupport.h"
+#include "platform/tiffContents.h"
+#include "workerEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QImage solidPicture(int width, int height, QRgb colour)
+{
+    QImage picture(width, height, QImage::Format_RGB888);
+    picture.fill(colour);
+    return picture;
+}
+
+class temporaryResultsTest : public engineTest {};
+
+TEST_F(temporaryResultsTest, namesCarryKindPageAndVersionInPlainDecimal)
+{
+    EXPECT_EQ(temporaryResultName("K", 0, 0, 0), "K_orign_0_0.tif");
+    EXPECT_EQ(temporaryResultName("K", 0, 1, 1), "K_diff_0_1.tif");
+    EXPECT_EQ(temporaryResultName("K", 10, 1, 1), "K_diff_10_1.tif");
+}
+
+TEST_F(temporaryResultsTest, fourFilesWrittenAndReadBack)
+{
+    const QString folder = temporaryFolder();
+    const std::vector<QImage> unmarked{solidPicture(7, 5, qRgb(1, 2, 3)), solidPicture(7, 5, qRgb(4, 5, 6))};
+    const std::vector<QImage> marked{solidPicture(7, 5, qRgb(7, 8, 9)), solidPicture(7, 5, qRgb(10, 11, 12))};
+    // A stale file of the same name is replaced.
+    QFile stale(QDir(folder).filePath("K_diff_3_0.tif"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    ASSERT_TRUE(writeTemporaryResults(folder, "K", 3, 150, unmarked, marked));
+    const QStringList names{"K_diff_3_0.tif", "K_diff_3_1.tif", "K_orign_3_0.tif", "K_orign_3_1.tif"};
+    EXPECT_EQ(temporaryItems(), names);
+    for (int64_t kind = 0; kind < 2; ++kind) {
+        for (int64_t version = 0; version < 2; ++version) {
+            const QImage expected = (kind == 0 ? unmarked : marked)[size_t(version)];
+            EXPECT_EQ(readTemporaryResult(folder, "K", 3, kind, version), expected) << kind << version;
+            tiffContents t;
+            ASSERT_TRUE(readTiff(QDir(folder).filePath(temporaryResultName("K", 3, kind, version)), t));
+            EXPECT_EQ(t.width, 7u);
+            EXPECT_EQ(t.height, 5u);
+            EXPECT_EQ(t.compression, 5);
+            EXPECT_EQ(t.photometric, 2);
+            EXPECT_EQ(t.xResolution, 150.f);
+            EXPECT_EQ(t.yResolution, 150.f);
+        }
+    }
+}
+
+TEST_F(temporaryResultsTest, missingOrOutOfRangeGivesNothingAndTheFolderIsMade)
+{
+    const QString folder = QDir(temporaryFolder()).filePath("gone");
+    EXPECT_TRUE(readTemporaryResult(folder, "K", 0, 0, 0).isNull());
+    EXPECT_TRUE(QDir(folder).exists());
+    const std::vector<QImage> pictures{solidPicture(2, 2, qRgb(0, 0, 0)), solidPicture(2, 2, qRgb(0, 0, 0))};
+    ASSERT_TRUE(writeTemporaryResults(folder, "K", 0, 72, pictures, pictures));
+    EXPECT_TRUE(readTemporaryResult(folder, "K", 0, 1, 2).isNull());
+    EXPECT_TRUE(readTemporaryResult(folder, "K", 0, 2, 0).isNull());
+    EXPECT_TRUE(readTemporaryResult(folder, "K", 1, 0, 0).isNull());
+}
+
+TEST_F(temporaryResultsTest, aFileThatCannotBeCreatedStopsTheRestInOrder)
+{
+    const QString folder = temporaryFolder();
+    // A folder where the marked old picture belongs: that file cannot be created.
+    ASSERT_TRUE(QDir(folder).mkpath("K_diff_0_0.tif/inside"));
+    const std::vector<QImage> pictures{solidPicture(3, 3, qRgb(9, 9, 9)), solidPicture(3, 3, qRgb(9, 9, 9))};
+    EXPECT_FALSE(writeTemporaryResults(folder, "K", 0, 72, pictures, pictures));
+    EXPECT_FALSE(readTemporaryResult(folder, "K", 0, 0, 0).isNull());
+    EXPECT_FALSE(readTemporaryResult(folder, "K", 0, 0, 1).isNull());
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("K_diff_0_1.tif")));
+}
+
+} // namespace

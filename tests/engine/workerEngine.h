@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/brenkObject.h"
+#include "engine/inspectionPanel.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The engine with the real comparison, on a chosen worker program and band
+// count; it keeps the marked pictures it stores.
+class workerEngine : public brenkObject {
+public:
+    using brenkObject::brenkObject;
+    QString program;            // empty: the worker beside the test program
+    int64_t processors = 4;
+    std::vector<QImage> marked;
+
+protected:
+    QString getConsoleApplication() const override
+    {
+        return program.isEmpty() ? brenkObject::getConsoleApplication() : program;
+    }
+    int64_t processorCount() const override { return processors; }
+    bool temporarySavings(const std::vector<QImage> &pictures) override
+    {
+        marked = pictures;
+        return brenkObject::temporarySavings(pictures);
+    }
+};
+
+// A run monitor that records the page percentages and status lines it was
+// shown and may act (for instance cancel) at each refresh.
+class watchingPanel : public inspectionPanel {
+public:
+    explicit watchingPanel(brenkObject &watched) : engine(watched) {}
+    void message(const QString &text) override { messages << text; }
+    void updateAll() override
+    {
+        percents.push_back(engine.progress ? engine.progress->pagePercent : -1);
+        if (onUpdate)
+            onUpdate(*this);
+    }
+    void updateImage(int64_t) override {}
+
+    brenkObject &engine;
+    QStringList messages;
+    std::vector<int64_t> percents;
+    std::function<void(watchingPanel &)> onUpdate;
+};
