@@ -8,7 +8,6 @@
 #include "platform/pdf/pdfDocument.h"
 #include "platform/raster/iccProfileCheck.h"
 #include "platform/tiff/cmykTiffWriter.h"
-#include "shared/coreObject.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +44,9 @@ QStringList brenkObject::pdf_adjustedPagesize(const QStringList &files, const pd
     if (!common)
         return {};
     const int64_t index = progress ? progress->pageIndex : 0;
-    const QDir folder(core() ? core()->applicationTemporaryFolder() : folderTemporary);
+    if (folderTemporary.isEmpty())
+        return {};
+    const QDir folder(folderTemporary);
     QStringList adjusted;
     for (int i = 0; i < 2; ++i) {
         const QString path = folder.filePath(adjustedPageFileName(uniqueKey, index, i));
@@ -67,8 +68,12 @@ QString brenkObject::pdf_pageRasterization(const QString &file, const pdfPageBox
     const QString name = side < inputfiles.size() ? QFileInfo(inputfiles.at(side)).fileName() : QString();
     panelMessage(labels[side == 0 ? 0 : 1] + u' ' + name + QStringLiteral(" をラスタライズ中..."));
 
-    const QString raster = QDir(core() ? core()->applicationTemporaryFolder() : folderTemporary)
-                               .filePath(renderFileName(uniqueKey, side));
+    // The temporary folder standby checked, never the working directory.
+    if (folderTemporary.isEmpty()) {
+        error = codePdf;
+        return QString();
+    }
+    const QString raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
     // The previous page's raster goes first, so that it can never be taken for this page's.
     QFile::remove(raster);
 

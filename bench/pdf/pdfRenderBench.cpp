@@ -4,9 +4,13 @@
 // Times the rendering of each page of a generated artwork-like PDF into a
 // CMYK TIFF, as the inspection does it (open, render, write, close), against
 // `mutool draw -c cmyk` rendering the same page at the same resolution into
-// its own CMYK output, and prints the ratio of the two.
+// its own CMYK output, and prints the ratio of the two. The engine's own
+// rasterisation stage (status line, profile check, open, render, TIFF under a
+// temporary name, rename) is timed beside it on the same page.
 
+#include "engine/brenkObject.h"
 #include "platform/pdf/pdfDocument.h"
+#include "shared/coreObject.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -161,6 +165,32 @@ double ourRendering(const QString& pdf, int page, double dpi, const QString& tif
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The engine with its rasterisation stage open to the benchmark.
+class benchEngine : public brenkObject {
+public:
+    using brenkObject::brenkObject;
+    using brenkObject::pdf_boundingbox;
+    using brenkObject::pdf_pageRasterization;
+};
+
+double engineRendering(benchEngine& engine, const QString& pdf, int page, double dpi)
+{
+    // The job's resolution is set past the panel's range, so 600 dpi can be timed.
+    engine.job->pdfResolution = int64_t(dpi);
+    engine.progress->pageIndex = page;
+    const std::optional<pdfPageBox> box = engine.pdf_boundingbox(pdf);
+    if (!box)
+        return -1;
+    const pdfPageBox boxes[2] = {*box, *box};
+    QElapsedTimer timer;
+    timer.start();
+    if (engine.pdf_pageRasterization(pdf, boxes, 0, page + 1).isEmpty()) {
+        std::fprintf(stderr, "engine rasterisation failed: %lld\n", static_cast<long long>(engine.error));
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double mutoolRendering(const QString& mutool, const QString& pdf, int page, double dpi, const QString& out)
 {
     QElapsedTimer timer;
@@ -209,24 +239,34 @@ int main(int argc, char** argv)
             return 1;
         std::printf("artwork PDF: %d pages, %.1f MB\n", pages, double(bytes.size()) / 1e6);
     }
-    std::printf("%-5s %-5s %12s %12s %7s\n", "page", "dpi", "ours ms", "mutool ms", "ratio");
+    // The engine's temporary folder lives in a data folder of its own.
+    coreObject::setApplicationDataLocation(dir.filePath("data"));
+    core() = std::make_shared<coreObject>();
+    benchEngine engine(std::make_shared<jobObject>(), {pdf, pdf}, {pdf, pdf});
+    if (!engine.standby(false)) {
+        std::fprintf(stderr, "the engine does not take the file: %lld\n", static_cast<long long>(engine.error));
+        return 1;
+    }
+    std::printf("%-5s %-5s %12s %12s %12s %7s %7s\n", "page", "dpi", "layer ms", "engine ms", "mutool ms", "layer", "engine");
     for (double dpi : {150.0, 600.0}) {
-        double ourTotal = 0, mutoolTotal = 0;
+        double ourTotal = 0, engineTotal = 0, mutoolTotal = 0;
         for (int page = 0; page < pages; ++page) {
-            std::vector<double> ours, theirs;
+            std::vector<double> ours, engines, theirs;
             for (int r = 0; r < repeats; ++r) {
                 ours.push_back(ourRendering(pdf, page, dpi, dir.filePath("ours.tif")));
+                engines.push_back(engineRendering(engine, pdf, page, dpi));
                 theirs.push_back(mutoolRendering(mutool, pdf, page, dpi, dir.filePath("mutool.pam")));
             }
-            const double a = best(ours), b = best(theirs);
-            if (a < 0 || b < 0)
+            const double a = best(ours), e = best(engines), b = best(theirs);
+            if (a < 0 || e < 0 || b < 0)
                 return 1;
             ourTotal += a;
+            engineTotal += e;
             mutoolTotal += b;
-            std::printf("%-5d %-5.0f %12.1f %12.1f %7.2f\n", page + 1, dpi, a, b, a / b);
+            std::printf("%-5d %-5.0f %12.1f %12.1f %12.1f %7.2f %7.2f\n", page + 1, dpi, a, e, b, a / b, e / b);
         }
-        std::printf("all   %-5.0f %12.1f %12.1f %7.2f  (target <= 1.30)\n", dpi, ourTotal, mutoolTotal,
-                    ourTotal / mutoolTotal);
+        std::printf("all   %-5.0f %12.1f %12.1f %12.1f %7.2f %7.2f  (target <= 1.30)\n", dpi, ourTotal, engineTotal,
+                    mutoolTotal, ourTotal / mutoolTotal, engineTotal / mutoolTotal);
     }
     return 0;
 }

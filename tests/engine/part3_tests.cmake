@@ -3,3 +3,10 @@ target_sources(engine_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pdfPathTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/pdf/pdfFixtureEncrypt.cpp)
 target_link_libraries(engine_test PRIVATE MuPDF::MuPDF)
+
+# A PDF pair inspected end to end with real worker processes.
+brenk_add_test(engine_pdf_inspection_test
+  SOURCES tiffFixture.cpp engineTestSupport.cpp pdfInspectionTest.cpp
+  LIBS brenk_engine brenk_raster brenk_pdf brenk_cmyk_tiff TIFF::TIFF)
+brenk_install_profiles(engine_pdf_inspection_test_profiles engine_pdf_inspection_test)
+add_dependencies(engine_pdf_inspection_test engine_pdf_inspection_test_profiles brenk_worker)

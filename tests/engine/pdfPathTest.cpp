@@ -151,6 +151,19 @@ TEST_F(PdfPathTest, PageBoxOfTheCurrentPage)
     EXPECT_EQ(beyond->width, 0);
     EXPECT_EQ(beyond->height, 0);
     EXPECT_EQ(engine->error, 0);
+
+    // A page without any MediaBox is taken as MuPDF takes it, not as a missing page.
+    const QString boxless = pdf(QStringLiteral("boxless.pdf"), {{"", "0 0 0 1 k 0 0 10 10 re f"}});
+    auto unboxed = engineFor({boxless, boxless});
+    ASSERT_TRUE(unboxed->standby(false));
+    const std::optional<pdfPageBox> taken = unboxed->pdf_boundingbox(boxless);
+    ASSERT_TRUE(taken);
+    EXPECT_DOUBLE_EQ(taken->width, 612);
+    EXPECT_DOUBLE_EQ(taken->height, 792);
+    unboxed->run(0);
+    EXPECT_EQ(unboxed->error, 0);
+    ASSERT_EQ(unboxed->compared.size(), 1u);
+    EXPECT_EQ(inkedArea(unboxed->compared[0][0]), (inkRect{0, 782, 10, 792}));
 }
 
 // Only PDF files open as PDF; a password other than the empty one, a file
