@@ -17,7 +17,7 @@ struct splitCase {
     std::vector<band> bands;
 };
 
-// The worked rows of the band table, with every band that reaches the bottom
+// Worked splits, every band that reaches the bottom
 // one row taller so that the page's last row is compared too.
 const splitCase splitCases[] = {
     {"one band covers the whole page", 100, 1, 5, 5, {{0, 100}}},
