@@ -5,6 +5,7 @@
 #include "shared/pointObject.h"
 #include "shared/progressObject.h"
 #include "shared/rectObject.h"
+#include "shared/saveObject.h"
 
 #include <QImage>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
 class inspectionPanel;
 
 // One inspection: the comparison of the old version (index 0) and the new
@@ -70,6 +72,23 @@ public:
     // Drops the job; nothing that reads it may be called afterwards.
     virtual void destructor();
 
+    // After a complete run: output and filing.
+    // The job's first save setting whose paper holds the page run last with
+    // page `page`'s header band; lookup 0 for saving, else for printing.
+    virtual saveRef getSaveObject(int64_t page, int64_t lookup);
+    // Page `page`'s header band; a 1 x 1 picture with the header off.
+    virtual QImage getHeaderPicture(int64_t page);
+    // The band joined above or below a page picture, as the job's header says.
+    virtual QImage combinePictures(const QImage &header, const QImage &page);
+    // Saves the marked pictures of `pages` (version `base`, -1 the job's) by
+    // the setting: codes 28 and 20.
+    virtual bool save(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base);
+    // Prints by the setting, or without one by the printing choice of page 0:
+    // codes 28 and 30. The flag and the parent are not used.
+    virtual bool print(const saveRef &setting, bool flag, QWidget *parent);
+    // Files the inputs in the stock and the watch folder's "旧版": codes 12, 51 and 8.
+    virtual bool adjustLater(const QString &watchFolder);
+
     // The fourteen-digit local time of construction that names every temporary file.
     const QString &key() const { return uniqueKey; }
     const QString &temporaryFolder() const { return folderTemporary; }
@@ -95,6 +114,9 @@ protected:
     virtual QString getConsoleApplication() const;
     // Bands per page: the machine's processor count.
     virtual int64_t processorCount() const;
+
+    // The automatic fit search over the current pictures and offsets; nothing calls it.
+    std::vector<pointRef> positionFitAdjustment() const;
 
     // The PDF path of one page. The box of the current page of a PDF input:
     // a zero box when the document has fewer pages, none (code 18) when the

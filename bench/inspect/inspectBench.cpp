@@ -1,0 +1,267 @@
+// Runs one whole inspection of two files through the engine, with no window:
+// standby, every page, the save-setting choice and the header and joined
+// result picture of every page, and prints one JSON line of what it took,
+// beside the time `mutool draw -c cmyk` takes to render both documents.
+#include "engine/brenkObject.h"
+#include "engine/pageComparison.h"
+#include "engine/saveSettingChoice.h"
+#include "shared/coreObject.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace {
+
+double secondsOf(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The engine with each page stage timed; the comparison's own steps are
+// summed into workers (splitting, starts, waiting), count and compose.
+class timedEngine : public brenkObject {
+public:
+    using brenkObject::brenkObject;
+    std::map<std::string, double> stages{{"rasterise", 0}, {"load", 0},  {"workers", 0}, {"compose", 0},
+                                         {"count", 0},     {"write", 0}, {"output", 0}};
+
+protected:
+    bool pdfPageRasters(QStringList &rasters) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = brenkObject::pdfPageRasters(rasters);
+        stages["rasterise"] += secondsOf(timer);
+        return done;
+    }
+    bool tif_readingContent(const QStringList &rasters) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = brenkObject::tif_readingContent(rasters);
+        stages["load"] += secondsOf(timer);
+        return done;
+    }
+    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    {
+        pageComparisonSetup setup;
+        setup.program = getConsoleApplication();
+        setup.processors = processorCount();
+        setup.silenceLimitSeconds = workerSilenceSeconds;
+        pageComparisonTimes times;
+        setup.times = &times;
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<std::vector<QImage>> marked = comparePage(*this, rasters, area, setup);
+        const double total = secondsOf(timer);
+        const double workers = times.splitting + times.firstStarts + times.workers;
+        stages["workers"] += workers;
+        stages["count"] += times.count;
+        // Joining, outlines, marking and whatever lies between the measured steps.
+        stages["compose"] += std::max(total - workers - times.count, 0.0);
+        return marked;
+    }
+    bool temporarySavings(const std::vector<QImage> &marked) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = brenkObject::temporarySavings(marked);
+        stages["write"] += secondsOf(timer);
+        return done;
+    }
+
+};
+
+struct options {
+    QString oldFile;
+    QString newFile;
+    int preset = 0;
+    int dpi = 150;
+    QString out;
+};
+
+bool parse(const QStringList &arguments, options &into)
+{
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        bool number = true;
+        if (argument == QLatin1String("--preset") && hasValue)
+            into.preset = arguments.at(++i).toInt(&number);
+        else if (argument == QLatin1String("--dpi") && hasValue)
+            into.dpi = arguments.at(++i).toInt(&number);
+        else if (argument == QLatin1String("--out") && hasValue)
+            into.out = arguments.at(++i);
+        else if (argument.startsWith(QLatin1String("--")))
+            return false;
+        else
+            files << argument;
+        if (!number)
+            return false;
+    }
+    if (files.size() != 2 || into.preset < 0 || into.preset > 2 || into.dpi < 1)
+        return false;
+    into.oldFile = QFileInfo(files[0]).absoluteFilePath();
+    into.newFile = QFileInfo(files[1]).absoluteFilePath();
+    return true;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak memory of the worker processes together, sampled while the engine
+// waits for them. Children's own resource usage would count the server's pages
+// that each child held between its fork and its exec.
+class workerMemoryWatch {
+public:
+    workerMemoryWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
+        timer.start(100);
+    }
+    long peakKilobytes() const { return peak; }
+
+private:
+    void sample()
+    {
+        const QString self = QString::number(getpid());
+        long together = 0;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (!entry.front().isDigit())
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() < 2 || fields.at(1) != self.toLatin1())
+                continue;
+            QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    together += line.mid(6).trimmed().split(' ').value(0).toLong();
+            }
+        }
+        peak = std::max(peak, together);
+    }
+
+    QTimer timer;
+    long peak = 0;
+};
+
+// Seconds `mutool draw -c cmyk` takes for both documents at `dpi`; 0 when
+// they are not PDF files, -1 when mutool fails.
+double mutoolRenderSeconds(const options &given)
+{
+    double total = 0;
+    for (const QString &file : {given.oldFile, given.newFile}) {
+        if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+            return 0;
+        QProcess mutool;
+        QElapsedTimer timer;
+        timer.start();
+        mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-c"),
+                                                QStringLiteral("cmyk"), QStringLiteral("-r"), QString::number(given.dpi),
+                                                QStringLiteral("-F"), QStringLiteral("pam"), QStringLiteral("-o"),
+                                                QStringLiteral("/dev/null"), file});
+        if (!mutool.waitForFinished(-1) || mutool.exitStatus() != QProcess::NormalExit || mutool.exitCode() != 0)
+            return -1;
+        total += secondsOf(timer);
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    options given;
+    if (!parse(app.arguments(), given)) {
+        std::fprintf(stderr, "usage: brenk_inspect_bench OLD NEW [--preset 0|1|2] [--dpi N] [--out DIR]\n");
+        return 64;
+    }
+    // A data folder of its own, so the run leaves nothing in the user's.
+    QTemporaryDir data;
+    if (!data.isValid())
+        return 1;
+    coreObject::setApplicationDataLocation(data.path());
+    core() = std::make_shared<coreObject>();
+    const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
+    job->headerVisible = true;
+    if (!given.out.isEmpty() && !QDir().mkpath(given.out))
+        return 1;
+
+    workerMemoryWatch workerMemory;
+    QElapsedTimer wall;
+    wall.start();
+    timedEngine engine(job, {given.oldFile, given.newFile}, {given.oldFile, given.newFile});
+    // Set after construction: the job's own range stops at 300 dpi.
+    engine.job->pdfResolution = given.dpi;
+    if (engine.standby(false)) {
+        for (int64_t page = 0; page < engine.pageCount && engine.error == 0; ++page)
+            engine.run(page);
+    }
+    if (engine.error == 0) {
+        QElapsedTimer timer;
+        timer.start();
+        engine.getSaveObject(0, lookupSaving);
+        for (int64_t page = 0; page < engine.pageCount; ++page) {
+            const QImage header = engine.getHeaderPicture(page);
+            const QImage joined = engine.combinePictures(header, engine.temporaryPictures(page, 1, engine.job->base));
+            if (!given.out.isEmpty())
+                joined.save(QDir(given.out).filePath(QStringLiteral("page%1.png").arg(page + 1)));
+        }
+        engine.stages["output"] += secondsOf(timer);
+    }
+    const double wallSeconds = secondsOf(wall);
+    const long workerPeak = workerMemory.peakKilobytes();
+    const double mutoolSeconds = mutoolRenderSeconds(given);
+
+    QJsonArray differences;
+    for (const int64_t count : engine.differentList)
+        differences.append(qint64(count));
+    QJsonObject stages;
+    for (const auto &[name, seconds] : engine.stages)
+        stages.insert(QString::fromStdString(name), seconds);
+    const QJsonObject line{{QStringLiteral("pages"), qint64(engine.pageCount)},
+                           {QStringLiteral("differences"), differences},
+                           {QStringLiteral("error"), qint64(engine.error)},
+                           {QStringLiteral("message"), engine.errorMessage()},
+                           {QStringLiteral("dpi"), given.dpi},
+                           {QStringLiteral("wall_s"), wallSeconds},
+                           {QStringLiteral("stages"), stages},
+                           {QStringLiteral("mutool_render_s"), mutoolSeconds},
+                           {QStringLiteral("peak_rss_server_kb"), qint64(peakKilobytes())},
+                           {QStringLiteral("peak_rss_worker_kb"), qint64(workerPeak)}};
+    std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+    return engine.error == 0 ? 0 : 2;
+}

@@ -1,0 +1,82 @@
+// The operations of an inspection after its run (header band, save-setting
+// choice, save and print hand-off, filing) and the unused fit search.
+#include "engine/brenkObject.h"
+
+#include "engine/fitSearch.h"
+#include "engine/headerBand.h"
+#include "engine/outputHandOff.h"
+#include "engine/runFiling.h"
+#include "engine/saveSettingChoice.h"
+
+namespace {
+
+headerBand headerOf(const brenkObject &engine, int64_t page)
+{
+    headerBand band;
+    band.job = engine.job;
+    band.oldFile = engine.inputfiles.value(0);
+    band.newFile = engine.inputfiles.value(1);
+    band.colorSpace = engine.colorSpace;
+    band.dpi = engine.dpi;
+    const bool known = page >= 0 && size_t(page) < engine.differentList.size();
+    band.differences = known ? engine.differentList[size_t(page)] : 0;
+    return band;
+}
+
+outputContext contextOf(brenkObject *engine)
+{
+    return {engine, engine->fileName(), engine->job->base, engine->job->differenceSave};
+}
+
+} // namespace
+
+saveRef brenkObject::getSaveObject(int64_t page, int64_t lookup)
+{
+    if (!pageSize)
+        return nullptr;
+    const rectRef header = headerOf(*this, page).getHeaderRect();
+    const saveSettingNeed need{pageSize->width, pageSize->height, header->width, header->height, dpi};
+    return chooseSaveSetting(job->saves, need, lookup);
+}
+
+QImage brenkObject::getHeaderPicture(int64_t page)
+{
+    return headerOf(*this, page).getHeaderPicture();
+}
+
+QImage brenkObject::combinePictures(const QImage &header, const QImage &page)
+{
+    return headerBand::combinePictures(*job, header, page);
+}
+
+bool brenkObject::save(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base)
+{
+    return saveHandOff(setting, pages, name, base, contextOf(this), registeredSaveOperationFactory(), error);
+}
+
+bool brenkObject::print(const saveRef &setting, bool, QWidget *)
+{
+    const auto printingChoice = [this] { return getSaveObject(0, lookupPrinting); };
+    return printHandOff(setting, printingChoice, contextOf(this), registeredPrintOperationFactory(), error);
+}
+
+bool brenkObject::adjustLater(const QString &watchFolder)
+{
+    runFiling filing;
+    filing.job = job;
+    filing.oldInput = inputfiles.value(0);
+    filing.newInput = inputfiles.value(1);
+    filing.fileName = fileName();
+    filing.fileExtension = fileExtension();
+    if (filing.adjustLater(watchFolder))
+        return true;
+    error = filing.error;
+    return false;
+}
+
+std::vector<pointRef> brenkObject::positionFitAdjustment() const
+{
+    if (!pageSize)
+        return {};
+    return ::positionFitAdjustment(*job, *pageSize, pictures, offsets, dpi);
+}

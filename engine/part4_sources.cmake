@@ -1,0 +1,9 @@
+# Header band, save-setting choice, save and print hand-off, filing after a run, fit search.
+set(BRENK_ENGINE_PART4_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/headerBand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saveSettingChoice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputHandOff.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runFiling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fitSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/brenkObjectOutput.cpp)

@@ -1,0 +1,245 @@
+#include "engine/runFiling.h"
+
+#include "shared/fileItems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t codeMoveFailed = 8;
+constexpr int64_t codeStockFailed = 12;
+constexpr int64_t codeOldFileFailed = 51;
+
+fs::path localPath(const QString &path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// A dangling link is an item too: nothing may be written over it.
+bool itemThere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The hidden name under which a file waits in its folder until it gets its own name.
+QString waitingName(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".filing"));
+}
+
+bool insideFolder(const QString &canonical, const QString &folderCanonical)
+{
+    const QString prefix = folderCanonical.endsWith(u'/') ? folderCanonical : folderCanonical + u'/';
+    return canonical.startsWith(prefix);
+}
+
+} // namespace
+
+QString runFiling::safeComponent(const QString &name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("_");
+    return name;
+}
+
+QString runFiling::stockCopyName(const QDate &date, int64_t number, bool newVersion, const QString &extension)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + u'(' + QString::number(number) + u')' +
+           (newVersion ? QStringLiteral("新版") : QStringLiteral("旧版")) + extension;
+}
+
+bool runFiling::adjustLater(const QString &watchFolder)
+{
+    // The watch loop runs filing from a timer, so nothing raised may leave it:
+    // whatever is raised fails the step that was running.
+    int64_t stage = codeStockFailed;
+    try {
+        if (job->stockEnabled && !stockCopies())
+            return false;
+        const QString oldFolder = QDir(watchFolder).filePath(QStringLiteral("旧版"));
+        const bool removeOld = !job->leaveBefore;
+        stage = codeOldFileFailed;
+        if (removeOld && !oldFolderReady(oldFolder))
+            return false;
+        if (!job->updateBefore)
+            return !removeOld || removeOldFile(oldFolder);
+        // The old version goes only once the new one is in place.
+        stage = codeMoveFailed;
+        QString placed;
+        if (!moveNewFile(oldFolder, placed))
+            return false;
+        if (removeOld && QFileInfo(oldInput).fileName() != QFileInfo(newInput).fileName()) {
+            stage = codeOldFileFailed;
+            if (!removeOldFile(oldFolder)) {
+                // The old file is still there: taking the new one back leaves both where they were.
+                renameFile(placed, newInput);
+                return false;
+            }
+        }
+        return true;
+    } catch (...) {
+        error = stage;
+    }
+    return false;
+}
+
+bool runFiling::stockCopies()
+{
+    QString folder;
+    if (!pathExists(job->stockPath) || !stockChain(folder)) {
+        error = codeStockFailed;
+        return false;
+    }
+    fileStockFolder = folder;
+    const QDate day = date.isValid() ? date : QDate::currentDate();
+    const QDir stock(folder);
+    int64_t number = 1;
+    while (itemThere(stock.filePath(stockCopyName(day, number, false, fileExtension))) ||
+           itemThere(stock.filePath(stockCopyName(day, number, true, fileExtension))))
+        ++number;
+    const QString inputs[] = {oldInput, newInput};
+    for (int version = 0; version < 2; ++version) {
+        const QString name = stockCopyName(day, number, version == 1, fileExtension);
+        const QString waiting = waitingName(folder, name);
+        if (itemThere(waiting))
+            removeFile(waiting);
+        // The copy waits under a hidden name, so a half-written copy never carries a dated name.
+        if (!copyFile(inputs[version], waiting) || !renameFile(waiting, stock.filePath(name))) {
+            if (itemThere(waiting))
+                removeFile(waiting);
+            error = codeStockFailed;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool runFiling::stockChain(QString &folder)
+{
+    const QString stock = pathToFolderItem(job->stockPath);
+    const QFileInfo stockInfo(stock);
+    const QString stockCanonical = stockInfo.canonicalFilePath();
+    if (stock.isEmpty() || !stockInfo.isDir() || stockCanonical.isEmpty())
+        return false;
+    QStringList chain;
+    if (job->stockIndexEnabled) {
+        const int64_t size = fileName.size();
+        const int64_t length = job->stockIndex < 0 ? 0 : job->stockIndex >= size ? size : job->stockIndex + 1;
+        chain << safeComponent(fileName.left(qsizetype(length)));
+    }
+    chain << safeComponent(fileName);
+    QString current = stockCanonical;
+    for (const QString &component : chain) {
+        const QString path = QDir(current).filePath(component);
+        if (!itemThere(path) && !makeFolder(path))
+            return false;
+        // A folder that is there already may be a link: it must still lead into the stock.
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        if (!info.isDir() || canonical.isEmpty() || !insideFolder(canonical, stockCanonical))
+            return false;
+        current = canonical;
+    }
+    folder = current;
+    return true;
+}
+
+bool runFiling::oldFolderReady(const QString &oldFolder)
+{
+    if (QFileInfo(oldFolder).isDir())
+        return true;
+    error = codeOldFileFailed;
+    return false;
+}
+
+bool runFiling::removeOldFile(const QString &oldFolder)
+{
+    const QString target = QDir(oldFolder).filePath(QFileInfo(oldInput).fileName());
+    if (!itemThere(target))
+        return true;  // already gone: nothing to delete
+    removeFile(target);
+    if (!itemThere(target))
+        return true;
+    error = codeOldFileFailed;
+    return false;
+}
+
+bool runFiling::moveNewFile(const QString &oldFolder, QString &placed)
+{
+    const QString name = QFileInfo(newInput).fileName();
+    const QString target = QDir(oldFolder).filePath(name);
+    const QString waiting = waitingName(oldFolder, name);
+    bool moved = false;
+    if (QFileInfo(oldFolder).isDir() && (!itemThere(waiting) || removeFile(waiting)) &&
+        renameFile(newInput, waiting)) {
+        moved = true;
+        if (replaceFile(waiting, target)) {
+            placed = target;
+            return true;
+        }
+    }
+    if (moved)
+        renameFile(waiting, newInput);
+    error = codeMoveFailed;
+    return false;
+}
+
+bool runFiling::copyFile(const QString &from, const QString &to)
+{
+    std::error_code failure;
+    if (!fs::copy_file(localPath(from), localPath(to), fs::copy_options::none, failure) || failure)
+        return false;
+    // The header of a later inspection of the copy shows its modification date.
+    const auto modified = fs::last_write_time(localPath(from), failure);
+    if (!failure)
+        fs::last_write_time(localPath(to), modified, failure);
+    return true;
+}
+
+bool runFiling::renameFile(const QString &from, const QString &to)
+{
+    if (itemThere(to))
+        return false;
+    std::error_code failure;
+    fs::rename(localPath(from), localPath(to), failure);
+    if (!failure)
+        return true;
+    if (failure != std::errc::cross_device_link)
+        return false;
+    if (!copyFile(from, to)) {
+        fs::remove(localPath(to), failure);  // it was not there before
+        return false;
+    }
+    if (!fs::remove(localPath(from), failure) || failure) {
+        fs::remove(localPath(to), failure);
+        return false;
+    }
+    return true;
+}
+
+bool runFiling::replaceFile(const QString &from, const QString &to)
+{
+    std::error_code failure;
+    fs::rename(localPath(from), localPath(to), failure);
+    return !failure;
+}
+
+bool runFiling::removeFile(const QString &path)
+{
+    std::error_code failure;
+    fs::remove(localPath(path), failure);
+    return !failure;
+}
+
+bool runFiling::makeFolder(const QString &path)
+{
+    return QDir().mkdir(path);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QGuiApplication>
+
+// Fonts need a GUI application: one for the whole test program, made on first use.
+inline void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "engine_part4_test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        static QGuiApplication app(argc, argv);
+}

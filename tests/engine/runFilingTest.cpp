@@ -1,0 +1,396 @@
+#include "engine/runFiling.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+
+namespace {
+
+const QDate filingDay(2024, 5, 1);
+const QDateTime oldModified(QDate(2023, 1, 2), QTime(3, 4, 5));
+const QDateTime newModified(QDate(2024, 4, 30), QTime(10, 11, 12));
+
+// Filing whose file operations fail on request: the n-th call (from 1) of a kind.
+class failingFiling : public runFiling {
+public:
+    QString failKind;
+    int failAt = 0;
+
+    void arm(const QString &kind, int at)
+    {
+        failKind = kind;
+        failAt = at;
+        calls.clear();
+    }
+
+protected:
+    bool copyFile(const QString &from, const QString &to) override
+    {
+        return !fails(QStringLiteral("copy")) && runFiling::copyFile(from, to);
+    }
+    bool renameFile(const QString &from, const QString &to) override
+    {
+        return !fails(QStringLiteral("rename")) && runFiling::renameFile(from, to);
+    }
+    bool replaceFile(const QString &from, const QString &to) override
+    {
+        return !fails(QStringLiteral("replace")) && runFiling::replaceFile(from, to);
+    }
+    bool removeFile(const QString &path) override
+    {
+        return !fails(QStringLiteral("remove")) && runFiling::removeFile(path);
+    }
+    bool makeFolder(const QString &path) override
+    {
+        return !fails(QStringLiteral("folder")) && runFiling::makeFolder(path);
+    }
+
+private:
+    bool fails(const QString &kind)
+    {
+        return kind == failKind && ++calls[kind] == failAt;
+    }
+    std::map<QString, int> calls;
+};
+
+// A watch folder with "旧版" holding the old file, a work folder holding the
+// two inputs (a copy of the old file and the new file) and a stock folder,
+// all below one temporary folder.
+class runFilingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkpath(QStringLiteral("watch/旧版"));
+        QDir(root.path()).mkpath(QStringLiteral("work/old"));
+        QDir(root.path()).mkpath(QStringLiteral("work/new"));
+        QDir(root.path()).mkpath(QStringLiteral("stock"));
+        prepare(QStringLiteral("A123_v1.pdf"), QStringLiteral("A123_v2.pdf"));
+    }
+
+    QString path(const QString &relative) const { return QDir(root.path()).filePath(relative); }
+    QString watch() const { return path(QStringLiteral("watch")); }
+    QString inOld(const QString &name) const { return path(QStringLiteral("watch/旧版/") + name); }
+
+    static void write(const QString &file, const QByteArray &text, const QDateTime &modified)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+        out.flush();  // a later flush would stamp the time again
+        ASSERT_TRUE(out.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    static QByteArray read(const QString &file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    }
+
+    // Inputs for one filing; the base input is the new one.
+    void prepare(const QString &oldName, const QString &newName)
+    {
+        write(inOld(oldName), "old", oldModified);
+        write(path(QStringLiteral("work/old/") + oldName), "old", oldModified);
+        write(path(QStringLiteral("work/new/") + newName), "new", newModified);
+        filing.job = std::make_shared<jobObject>();
+        filing.job->stockPath = path(QStringLiteral("stock"));
+        filing.oldInput = path(QStringLiteral("work/old/") + oldName);
+        filing.newInput = path(QStringLiteral("work/new/") + newName);
+        filing.fileName = QFileInfo(newName).completeBaseName();
+        filing.fileExtension = QStringLiteral(".") + QFileInfo(newName).suffix();
+        filing.date = filingDay;
+        filing.error = 0;
+    }
+
+    void flags(bool stock, bool leave, bool update)
+    {
+        filing.job->stockEnabled = stock;
+        filing.job->leaveBefore = leave;
+        filing.job->updateBefore = update;
+    }
+
+    // Every file below the temporary folder, relative to it.
+    QStringList allFiles() const
+    {
+        QStringList files;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(root.path()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    QTemporaryDir root;
+    failingFiling filing;
+};
+
+TEST_F(runFilingTest, EveryCombinationOfTheThreeFlags)
+{
+    struct row {
+        bool stock, leave, update;
+        QStringList files;
+    };
+    const QString stockOld = QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf");
+    const QString stockNew = QStringLiteral("stock/A123_v2/2024-05-01(1)新版.pdf");
+    const QString watchOld = QStringLiteral("watch/旧版/A123_v1.pdf");
+    const QString watchNew = QStringLiteral("watch/旧版/A123_v2.pdf");
+    const QString workOld = QStringLiteral("work/old/A123_v1.pdf");
+    const QString workNew = QStringLiteral("work/new/A123_v2.pdf");
+    const row rows[] = {
+        {false, false, false, {workOld, workNew}},
+        {false, false, true, {watchNew, workOld}},
+        {false, true, false, {watchOld, workOld, workNew}},
+        {false, true, true, {watchOld, watchNew, workOld}},
+        {true, false, false, {stockOld, stockNew, workOld, workNew}},
+        {true, false, true, {stockOld, stockNew, watchNew, workOld}},
+        {true, true, false, {stockOld, stockNew, watchOld, workOld, workNew}},
+        {true, true, true, {stockOld, stockNew, watchOld, watchNew, workOld}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(::testing::Message() << "stock " << r.stock << " leave " << r.leave << " update " << r.update);
+        SetUp();
+        flags(r.stock, r.leave, r.update);
+        ASSERT_TRUE(filing.adjustLater(watch()));
+        EXPECT_EQ(filing.error, 0);
+        QStringList expected = r.files;
+        expected.sort();
+        EXPECT_EQ(allFiles(), expected);
+        if (r.stock) {
+            EXPECT_EQ(read(path(stockOld)), "old");
+            EXPECT_EQ(read(path(stockNew)), "new");
+            EXPECT_EQ(QFileInfo(path(stockOld)).lastModified(), oldModified) << "copies keep their date";
+            EXPECT_EQ(QFileInfo(path(stockNew)).lastModified(), newModified);
+        }
+        if (r.update) {
+            EXPECT_EQ(read(path(watchNew)), "new");
+            EXPECT_EQ(QFileInfo(path(watchNew)).lastModified(), newModified);
+        }
+        QDir(path(QStringLiteral("stock"))).removeRecursively();
+        QDir(watch()).removeRecursively();
+        QDir(path(QStringLiteral("work"))).removeRecursively();
+    }
+}
+
+TEST_F(runFilingTest, SameNameReplacesTheOldVersion)
+{
+    for (const bool leave : {false, true}) {
+        SetUp();
+        prepare(QStringLiteral("X.pdf"), QStringLiteral("X.pdf"));
+        flags(false, leave, true);
+        ASSERT_TRUE(filing.adjustLater(watch())) << leave;
+        EXPECT_EQ(read(inOld(QStringLiteral("X.pdf"))), "new") << leave;
+        EXPECT_FALSE(QFileInfo::exists(filing.newInput)) << leave;
+        for (const QString &file : QDir(path(QStringLiteral("watch/旧版"))).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(file.startsWith(u'.')) << "no waiting file is left behind";
+    }
+}
+
+TEST_F(runFilingTest, RunningNumbersPerDayAndFolder)
+{
+    flags(true, true, false);
+    const QDir stock(path(QStringLiteral("stock/A123_v2")));
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_TRUE(stock.exists(QStringLiteral("2024-05-01(2)旧版.pdf")));
+    EXPECT_TRUE(stock.exists(QStringLiteral("2024-05-01(2)新版.pdf")));
+    filing.date = filingDay.addDays(1);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_TRUE(stock.exists(QStringLiteral("2024-05-02(1)新版.pdf")));
+
+    // A lone "新版" copy still takes its number.
+    write(stock.filePath(QStringLiteral("2024-05-03(1)新版.pdf")), "x", newModified);
+    filing.date = filingDay.addDays(2);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_TRUE(stock.exists(QStringLiteral("2024-05-03(2)旧版.pdf")));
+    EXPECT_FALSE(stock.exists(QStringLiteral("2024-05-03(1)旧版.pdf")));
+    EXPECT_EQ(filing.stockFolder(), QFileInfo(stock.path()).canonicalFilePath());
+}
+
+TEST_F(runFilingTest, IndexFolderTakesTheFirstCharacters)
+{
+    struct row {
+        int64_t index;
+        const char *folder;
+    };
+    const row rows[] = {{0, "stock/A/AB123"},
+                        {1, "stock/AB/AB123"},
+                        {9, "stock/AB123/AB123"},
+                        {std::numeric_limits<int64_t>::max(), "stock/AB123/AB123"},
+                        {-1, "stock/_/AB123"}};
+    for (const row &r : rows) {
+        SetUp();
+        prepare(QStringLiteral("AB123.pdf"), QStringLiteral("AB123.pdf"));
+        flags(true, true, false);
+        filing.job->stockIndexEnabled = true;
+        filing.job->stockIndex = r.index;
+        ASSERT_TRUE(filing.adjustLater(watch())) << r.folder;
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(r.folder) + QStringLiteral("/2024-05-01(1)新版.pdf"))))
+            << r.folder;
+    }
+}
+
+TEST_F(runFilingTest, BothCopiesTakeTheBaseInputsExtension)
+{
+    prepare(QStringLiteral("X.tif"), QStringLiteral("X.tiff"));
+    flags(true, true, false);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    const QDir stock(path(QStringLiteral("stock/X")));
+    QStringList copies = stock.entryList(QDir::Files | QDir::Hidden);
+    copies.sort();
+    EXPECT_EQ(copies, (QStringList{QStringLiteral("2024-05-01(1)新版.tiff"), QStringLiteral("2024-05-01(1)旧版.tiff")}));
+    EXPECT_EQ(read(stock.filePath(QStringLiteral("2024-05-01(1)旧版.tiff"))), "old");
+}
+
+TEST_F(runFilingTest, MissingStockFolderFailsBeforeAnythingMoves)
+{
+    flags(true, false, true);
+    filing.job->stockPath = path(QStringLiteral("nowhere"));
+    const QStringList before = allFiles();
+    EXPECT_FALSE(filing.adjustLater(watch()));
+    EXPECT_EQ(filing.error, 12);
+    EXPECT_EQ(allFiles(), before);
+}
+
+TEST_F(runFilingTest, AlreadyMissingOldFileIsNoFailure)
+{
+    ASSERT_TRUE(QFile::remove(inOld(QStringLiteral("A123_v1.pdf"))));
+    for (const bool update : {false, true}) {
+        flags(false, false, update);
+        EXPECT_TRUE(filing.adjustLater(watch())) << update;
+        EXPECT_EQ(filing.error, 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(inOld(QStringLiteral("A123_v2.pdf"))));
+}
+
+TEST_F(runFilingTest, FailureAtEachStepLeavesBothInputsInPlace)
+{
+    struct row {
+        const char *what;
+        bool stock, leave, update;
+        const char *kind;
+        int at;
+        int64_t code;
+    };
+    const row rows[] = {
+        {"stock folder not made", true, false, true, "folder", 1, 12},
+        {"old copy fails", true, false, true, "copy", 1, 12},
+        {"old copy not renamed", true, false, true, "rename", 1, 12},
+        {"new copy fails", true, false, true, "copy", 2, 12},
+        {"new copy not renamed", true, false, true, "rename", 2, 12},
+        {"old file not deleted", false, false, false, "remove", 1, 51},
+        {"old file not deleted after the move", false, false, true, "remove", 1, 51},
+        {"new file not moved", false, false, true, "rename", 1, 8},
+        {"new file not put in place", false, false, true, "replace", 1, 8},
+        {"new file not put in place, old one kept", false, true, true, "replace", 1, 8},
+    };
+    for (const row &r : rows) {
+        SetUp();
+        flags(r.stock, r.leave, r.update);
+        filing.arm(QString::fromUtf8(r.kind), r.at);
+        EXPECT_FALSE(filing.adjustLater(watch())) << r.what;
+        EXPECT_EQ(filing.error, r.code) << r.what;
+        EXPECT_EQ(read(filing.oldInput), "old") << r.what;
+        EXPECT_EQ(read(filing.newInput), "new") << r.what;
+        EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old") << r.what;
+        EXPECT_FALSE(QFileInfo::exists(inOld(QStringLiteral("A123_v2.pdf")))) << r.what;
+        for (const QString &file : allFiles())
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << r.what << ": " << file.toStdString();
+        QDir(path(QStringLiteral("stock"))).removeRecursively();
+        QDir(path(QStringLiteral("stock"))).mkpath(QStringLiteral("."));
+        filing.arm(QString(), 0);
+    }
+}
+
+TEST_F(runFilingTest, SameNameNewFileNotPutInPlaceKeepsTheOldVersion)
+{
+    prepare(QStringLiteral("X.pdf"), QStringLiteral("X.pdf"));
+    flags(false, false, true);
+    filing.arm(QStringLiteral("replace"), 1);
+    EXPECT_FALSE(filing.adjustLater(watch()));
+    EXPECT_EQ(filing.error, 8);
+    EXPECT_EQ(read(inOld(QStringLiteral("X.pdf"))), "old");
+    EXPECT_EQ(read(filing.newInput), "new");
+}
+
+TEST_F(runFilingTest, HostileNamesStayInsideTheStockFolder)
+{
+    struct row {
+        const char *input;
+        const char *fileName;
+        bool index;
+        const char *folder;
+    };
+    const row rows[] = {
+        {"...pdf", "..", false, "stock/_"},
+        {"..A1.pdf", "..A1", true, "stock/_/..A1"},
+        {".pdf", "", false, "stock/_"},
+    };
+    for (const row &r : rows) {
+        SetUp();
+        const QString name = QString::fromUtf8(r.input);
+        prepare(name, name);
+        filing.fileName = QString::fromUtf8(r.fileName);
+        filing.fileExtension = QStringLiteral(".pdf");
+        flags(true, true, false);
+        filing.job->stockIndexEnabled = r.index;
+        filing.job->stockIndex = 1;
+        ASSERT_TRUE(filing.adjustLater(watch())) << r.input;
+        const QString folder = path(QString::fromUtf8(r.folder));
+        EXPECT_EQ(filing.stockFolder(), QFileInfo(folder).canonicalFilePath()) << r.input;
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/2024-05-01(1)旧版.pdf"))) << r.input;
+        for (const QString &file : allFiles()) {
+            if (file.contains(QStringLiteral("2024-05-01"))) {
+                EXPECT_TRUE(file.startsWith(QStringLiteral("stock/"))) << file.toStdString();
+            }
+        }
+        QDir(path(QStringLiteral("stock"))).removeRecursively();
+        QDir(path(QStringLiteral("stock"))).mkpath(QStringLiteral("."));
+    }
+}
+
+TEST_F(runFilingTest, LinkLeadingOutOfTheStockIsRefused)
+{
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("stock/A123_v2"))));
+    flags(true, false, false);
+    EXPECT_FALSE(filing.adjustLater(watch()));
+    EXPECT_EQ(filing.error, 12);
+    EXPECT_TRUE(QDir(path(QStringLiteral("elsewhere"))).isEmpty());
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old");
+}
+
+TEST_F(runFilingTest, MoveAcrossFileSystemsKeepsContentAndDate)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/brenk-filing-XXXXXX"));
+    if (!other.isValid() || QFileInfo(other.path()).canonicalFilePath().startsWith(root.path()))
+        GTEST_SKIP() << "no second file system";
+    const QString newInput = other.filePath(QStringLiteral("A123_v2.pdf"));
+    ASSERT_TRUE(QFile::remove(filing.newInput));
+    write(newInput, "new", newModified);
+    filing.newInput = newInput;
+    flags(false, true, true);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_FALSE(QFileInfo::exists(newInput));
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+    EXPECT_EQ(QFileInfo(inOld(QStringLiteral("A123_v2.pdf"))).lastModified(), newModified);
+}
+
+TEST(runFilingNames, SafeComponentsAndCopyNames)
+{
+    EXPECT_EQ(runFiling::safeComponent(QString()), QStringLiteral("_"));
+    EXPECT_EQ(runFiling::safeComponent(QStringLiteral(".")), QStringLiteral("_"));
+    EXPECT_EQ(runFiling::safeComponent(QStringLiteral("..")), QStringLiteral("_"));
+    EXPECT_EQ(runFiling::safeComponent(QStringLiteral("..A1")), QStringLiteral("..A1"));
+    EXPECT_EQ(runFiling::stockCopyName(QDate(2024, 5, 1), 12, true, QStringLiteral(".PDF")),
+              QStringLiteral("2024-05-01(12)新版.PDF"));
+}
+
+} // namespace
