@@ -6,7 +6,7 @@
 #include "app/windowWatchPlaceholder.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
-#include "ui/controls/houseFont.h"
+#include "shared/houseFont.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_macintosh.h"
 

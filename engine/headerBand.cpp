@@ -1,15 +1,14 @@
 #include "engine/headerBand.h"
 
 #include "shared/dateText.h"
+#include "shared/houseFont.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -66,13 +65,8 @@ int64_t headerBand::headerStateOf(const jobObject &job)
 
 QFont headerBand::headerFont(double pixelSize)
 {
-    static std::once_flag mapped;
-    std::call_once(mapped, [] {
-        const QString family = QStringLiteral("メイリオ");
-        if (!QFontDatabase::hasFamily(family))
-            QFont::insertSubstitution(family, QStringLiteral("IPAGothic"));
-    });
-    QFont font(QStringLiteral("メイリオ"));
+    registerHouseFont();
+    QFont font(houseFontFamily);
     font.setPointSizeF(pixelSize);
     font.setBold(false);
     return font;

@@ -43,7 +43,7 @@ public:
     // page, each centred across the wider of the two. Neither input changes.
     static QImage combinePictures(const jobObject &job, const QImage &header, const QImage &page);
 
-    // The header font at a pixel size. "メイリオ" stands for IPA Gothic where
-    // it is absent; the mapping is made once, whoever asks first.
+    // The header font at a pixel size: the house font, which stands for IPA
+    // Gothic where it is absent.
     static QFont headerFont(double pixelSize);
 };

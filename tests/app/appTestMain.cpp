@@ -1,5 +1,5 @@
 #include "app/appVersion.h"
-#include "ui/controls/houseFont.h"
+#include "shared/houseFont.h"
 
 #include <QApplication>
 

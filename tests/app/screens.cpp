@@ -14,7 +14,7 @@
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
-#include "ui/controls/houseFont.h"
+#include "shared/houseFont.h"
 
 #include <QApplication>
 #include <QDir>

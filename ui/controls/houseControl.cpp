@@ -1,6 +1,6 @@
 #include "ui/controls/houseControl.h"
 
-#include "ui/controls/houseFont.h"
+#include "shared/houseFont.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/controls/houseFont.h"
+#include "shared/houseFont.h"
 
 #include <QApplication>
 
