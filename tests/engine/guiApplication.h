@@ -6,7 +6,7 @@
 inline void ensureGuiApplication()
 {
     static int argc = 1;
-    static char name[] = "engine_part4_test";
+    static char name[] = "engine_output_test";
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         static QGuiApplication app(argc, argv);

@@ -1,5 +1,5 @@
 # Header band, save-setting choice, save and print hand-off, filing after a run, fit search.
-set(BRENK_ENGINE_PART4_SOURCES
+set(BRENK_ENGINE_OUTPUT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/headerBand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saveSettingChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/outputOperations.cpp

@@ -1,5 +1,5 @@
 # Tests of the header band, save-setting choice, hand-off, filing and fit search.
-set(BRENK_ENGINE_PART4_TESTS
+set(BRENK_ENGINE_OUTPUT_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/headerBandTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saveSettingChoiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/outputHandOffTest.cpp
