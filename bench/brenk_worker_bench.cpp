@@ -1,6 +1,7 @@
 // brenk_worker_bench: one A4 page at 600 dpi, CMYK, compared by one real
 // worker process per band in parallel, as the engine runs it. Prints one JSON line.
 
+#include "bench/peakMemory.h"
 #include "platform/tiff/bandReader.h"
 #include "platform/tiff/rasterWriter.h"
 #include "shared/consoleSender.h"
@@ -10,10 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,35 +156,6 @@ runTimes runParallel(std::vector<std::unique_ptr<consoleSender>> &senders, const
     return t;
 }
 
-// Peak resident memory of the largest of the workers, each started at once
-// on its band job file and reaped with its own resource use.
-long peakWorkerKb(const QString &program, const std::vector<QString> &jobs)
-{
-    const QByteArray path = QFile::encodeName(program);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<pid_t> children;
-    std::vector<QByteArray> names;
-    for (const QString &job : jobs)
-        names.push_back(QFile::encodeName(job));
-    for (QByteArray &name : names) {
-        char *argv[] = {const_cast<char *>(path.constData()), name.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, path.constData(), &actions, nullptr, argv, environ) == 0)
-            children.push_back(child);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    long peak = 0;
-    for (pid_t child : children) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) == child)
-            peak = std::max(peak, usage.ru_maxrss);
-    }
-    return peak;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -242,10 +211,7 @@ int main(int argc, char *argv[])
     // A child started from a process counts that process's peak memory until it
     // executes; the memory figure therefore comes from a fresh, small process.
     if (argc > 1 && QByteArray(argv[1]) == "--measure-rss") {
-        std::vector<QString> jobs;
-        for (int i = 2; i < argc; ++i)
-            jobs.push_back(QFile::decodeName(argv[i]));
-        std::printf("%ld\n", peakWorkerKb(program, jobs));
+        std::printf("%ld\n", peakWorkerKilobytes(program, app.arguments().mid(2)));
         return 0;
     }
     // Keeps the files for a look at one band: brenk_worker_bench --keep

@@ -2,6 +2,7 @@
 // window) on a generated A4 CMYK page pair at 150 and 600 dpi, with one real
 // worker process per processor, and prints the time of each stage and the
 // peak memory of this process and of the largest worker.
+#include "bench/peakMemory.h"
 #include "engine/bandSplitting.h"
 #include "engine/brenkObject.h"
 #include "engine/pageComparison.h"
@@ -16,11 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -169,43 +165,6 @@ protected:
     }
 };
 
-long peakKilobytes(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-// Started from a fresh small process: a child counts its parent's pages until
-// it executes, so the workers' figure must not come from this big one.
-int measureWorkers(const QString &program, const QStringList &jobs)
-{
-    const QByteArray path = QFile::encodeName(program);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<QByteArray> names;
-    for (const QString &job : jobs)
-        names.push_back(QFile::encodeName(job));
-    std::vector<pid_t> children;
-    for (QByteArray &name : names) {
-        char *argv[] = {const_cast<char *>(path.constData()), name.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, path.constData(), &actions, nullptr, argv, environ) == 0)
-            children.push_back(child);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    long peak = 0;
-    for (pid_t child : children) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) == child)
-            peak = std::max(peak, usage.ru_maxrss);
-    }
-    std::printf("%ld\n", peak);
-    return 0;
-}
-
 // The band job files of the page as the engine writes them, for the measurement.
 QStringList writeMeasurementJobs(const QString &folder, const brenkObject &engine, const QStringList &rasters)
 {
@@ -243,8 +202,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString worker = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenk_worker"));
-    if (argc > 1 && QByteArray(argv[1]) == "--measure-workers")
-        return measureWorkers(worker, app.arguments().mid(2));
+    // A child started from a process counts that process's peak memory until it
+    // executes; the workers' figure therefore comes from a fresh, small process.
+    if (argc > 1 && QByteArray(argv[1]) == "--measure-workers") {
+        std::printf("%ld\n", peakWorkerKilobytes(worker, app.arguments().mid(2)));
+        return 0;
+    }
 
     QTemporaryDir dir;
     coreObject::setApplicationDataLocation(dir.path());

@@ -2,6 +2,7 @@
 // way a page run does and prints the time and the peak memory it took. The
 // page buffer lives only while its display picture is made, so the peak stays
 // near one page buffer plus the two display pictures.
+#include "bench/peakMemory.h"
 #include "engine/brenkObject.h"
 #include "platform/tiff/cmykTiffWriter.h"
 #include "shared/coreObject.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <vector>
@@ -23,13 +22,6 @@ public:
     using brenkObject::brenkObject;
     using brenkObject::tif_readingContent;
 };
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/brenkObject.h"
 #include "platform/pdf/pdfDocument.h"
 #include "shared/coreObject.h"
+#include "tests/platform/pdf/pdfFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,60 +40,19 @@ std::string deflated(const std::string& data)
     return out;
 }
 
-class pdfBuilder {
-public:
-    int reserve()
-    {
-        bodies_.emplace_back();
-        return int(bodies_.size());
-    }
-    void set(int n, const std::string& body) { bodies_[size_t(n - 1)] = body; }
-    int add(const std::string& body)
-    {
-        const int n = reserve();
-        set(n, body);
-        return n;
-    }
-    int addStream(const std::string& dict, const std::string& data)
-    {
-        const std::string packed = deflated(data);
-        return add("<< " + dict + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n"
-                   + packed + "\nendstream");
-    }
-    std::string build(int root) const
-    {
-        std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<size_t> offsets;
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            offsets.push_back(out.size());
-            out += std::to_string(i + 1) + " 0 obj\n" + bodies_[i] + "\nendobj\n";
-        }
-        const size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(bodies_.size() + 1) + "\n0000000000 65535 f \n";
-        char line[32];
-        for (size_t offset : offsets) {
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(bodies_.size() + 1) + " /Root " + std::to_string(root)
-            + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return out;
-    }
-
-private:
-    std::vector<std::string> bodies_;
-};
-
-std::string ref(int n)
+// The test fixtures' PDF writer with every stream deflated, as real artwork is.
+int addDeflatedStream(pdfText& pdf, const std::string& dict, const std::string& data)
 {
-    return std::to_string(n) + " 0 R";
+    return pdf.addStream(dict + " /Filter /FlateDecode", deflated(data));
 }
+
+const auto ref = pdfText::ref;
 
 // Pages like packaging artwork: a CMYK vignette, a photo, many filled and
 // stroked curves, some overprinting and some transparent, and type.
 std::string artworkPdf(int pageCount)
 {
-    pdfBuilder pdf;
+    pdfText pdf;
     std::mt19937 random(7);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     char text[256];
@@ -106,7 +66,7 @@ std::string artworkPdf(int pageCount)
             photo += char((y * 255 / ph) ^ ((x * y) & 15));
             photo += char(((x + y) * 3) & 255);
         }
-    const int image = pdf.addStream("/Type /XObject /Subtype /Image /Width " + std::to_string(pw) + " /Height "
+    const int image = addDeflatedStream(pdf, "/Type /XObject /Subtype /Image /Width " + std::to_string(pw) + " /Height "
                                         + std::to_string(ph) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
                                     photo);
     const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
@@ -142,7 +102,7 @@ std::string artworkPdf(int pageCount)
             c += text;
         }
         c += "ET\n";
-        const int content = pdf.addStream("", c);
+        const int content = addDeflatedStream(pdf, "", c);
         kids += ref(pdf.add("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 595 842] /Resources " + resources
                             + " /Contents " + ref(content) + " >>"))
             + " ";
