@@ -13,22 +13,7 @@ namespace {
 
 constexpr uint32_t pageWidth = 60;
 constexpr uint32_t pageHeight = 240;
-constexpr int borderSize = 5;
-
-jobRef comparisonJob()
-{
-    auto job = std::make_shared<jobObject>();
-    job->responseDepth = 10;
-    job->responseSize = 4;
-    job->borderSize = borderSize;
-    job->borderWeight = 2;
-    job->stepDepth = 30;
-    job->pointColorEnabled = true;
-    job->pointColor = 0;
-    job->borderColorEnabled = true;
-    job->borderColor = 1;
-    return job;
-}
+constexpr int borderSize = 5;   // the frame size of markingJob()
 
 struct pairCase {
     const char *name;
@@ -57,7 +42,7 @@ protected:
         const QString oldFile = inputPath(QStringLiteral("old.tif"));
         const QString newFile = inputPath(QStringLiteral("new.tif"));
         EXPECT_TRUE(writePagePair(oldFile, newFile, c.space, pageWidth, pageHeight, c.changes));
-        auto engine = std::make_shared<workerEngine>(comparisonJob(), QStringList{oldFile, newFile},
+        auto engine = std::make_shared<workerEngine>(markingJob(), QStringList{oldFile, newFile},
                                                      QStringList{oldFile, newFile});
         EXPECT_TRUE(engine->standby(false));
         return engine;
@@ -127,7 +112,7 @@ TEST_F(pageComparisonTest, aSmallPageRunsOneWorker)
     const QString oldFile = inputPath(QStringLiteral("old.tif"));
     const QString newFile = inputPath(QStringLiteral("new.tif"));
     ASSERT_TRUE(writePagePair(oldFile, newFile, pairSpace::rgb, 30, 100, {QRect(10, 97, 3, 3)}));
-    auto engine = std::make_shared<workerEngine>(comparisonJob(), QStringList{oldFile, newFile},
+    auto engine = std::make_shared<workerEngine>(markingJob(), QStringList{oldFile, newFile},
                                                  QStringList{oldFile, newFile});
     engine->processors = 15;
     ASSERT_TRUE(engine->standby(false));

@@ -8,18 +8,9 @@ namespace {
 
 jobRef inspectionJob()
 {
-    auto job = std::make_shared<jobObject>();
+    jobRef job = markingJob();
     job->pdfResolution = 144;
     job->alignmentPoint = 0;
-    job->responseDepth = 10;
-    job->responseSize = 4;
-    job->borderSize = 5;
-    job->borderWeight = 2;
-    job->stepDepth = 30;
-    job->pointColorEnabled = true;
-    job->pointColor = 0;
-    job->borderColorEnabled = true;
-    job->borderColor = 1;
     return job;
 }
 

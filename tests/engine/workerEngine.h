@@ -2,11 +2,13 @@
 
 #include "engine/brenkObject.h"
 #include "engine/inspectionPanel.h"
+#include "shared/jobObject.h"
 
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The engine with the real comparison, on a chosen worker program and band
@@ -50,3 +52,20 @@ public:
     std::vector<int64_t> percents;
     std::function<void(watchingPanel &)> onUpdate;
 };
+
+// A job whose marks the real workers' tests look for: frames of 5 pixels,
+// 2 wide, in colour 1, points in colour 0.
+inline jobRef markingJob()
+{
+    auto job = std::make_shared<jobObject>();
+    job->responseDepth = 10;
+    job->responseSize = 4;
+    job->borderSize = 5;
+    job->borderWeight = 2;
+    job->stepDepth = 30;
+    job->pointColorEnabled = true;
+    job->pointColor = 0;
+    job->borderColorEnabled = true;
+    job->borderColor = 1;
+    return job;
+}
