@@ -3,22 +3,12 @@
 #include "platform/pdf/pdfLibrary.h"
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
+#include "shared/fileItems.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-// An item is there even when it is a link that leads nowhere.
-bool itemExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
 
 const QStringList &splashLoader::statusLines()
 {

@@ -22,13 +22,6 @@ fs::path localPath(const QString &path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// A dangling link is an item too: nothing may be written over it.
-bool itemThere(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // The hidden name under which a file waits in its folder until it gets its own name.
 QString waitingName(const QString &folder, const QString &name)
 {
@@ -102,18 +95,18 @@ bool runFiling::stockCopies()
     const QDate day = date.isValid() ? date : QDate::currentDate();
     const QDir stock(folder);
     int64_t number = 1;
-    while (itemThere(stock.filePath(stockCopyName(day, number, false, fileExtension))) ||
-           itemThere(stock.filePath(stockCopyName(day, number, true, fileExtension))))
+    while (itemExists(stock.filePath(stockCopyName(day, number, false, fileExtension))) ||
+           itemExists(stock.filePath(stockCopyName(day, number, true, fileExtension))))
         ++number;
     const QString inputs[] = {oldInput, newInput};
     for (int version = 0; version < 2; ++version) {
         const QString name = stockCopyName(day, number, version == 1, fileExtension);
         const QString waiting = waitingName(folder, name);
-        if (itemThere(waiting))
+        if (itemExists(waiting))
             removeFile(waiting);
         // The copy waits under a hidden name, so a half-written copy never carries a dated name.
         if (!copyFile(inputs[version], waiting) || !renameFile(waiting, stock.filePath(name))) {
-            if (itemThere(waiting))
+            if (itemExists(waiting))
                 removeFile(waiting);
             error = codeStockFailed;
             return false;
@@ -139,7 +132,7 @@ bool runFiling::stockChain(QString &folder)
     QString current = stockCanonical;
     for (const QString &component : chain) {
         const QString path = QDir(current).filePath(component);
-        if (!itemThere(path) && !makeFolder(path))
+        if (!itemExists(path) && !makeFolder(path))
             return false;
         // A folder that is there already may be a link: it must still lead into the stock.
         const QFileInfo info(path);
@@ -163,10 +156,10 @@ bool runFiling::oldFolderReady(const QString &oldFolder)
 bool runFiling::removeOldFile(const QString &oldFolder)
 {
     const QString target = QDir(oldFolder).filePath(QFileInfo(oldInput).fileName());
-    if (!itemThere(target))
+    if (!itemExists(target))
         return true;  // already gone: nothing to delete
     removeFile(target);
-    if (!itemThere(target))
+    if (!itemExists(target))
         return true;
     error = codeOldFileFailed;
     return false;
@@ -178,7 +171,7 @@ bool runFiling::moveNewFile(const QString &oldFolder, QString &placed)
     const QString target = QDir(oldFolder).filePath(name);
     const QString waiting = waitingName(oldFolder, name);
     bool moved = false;
-    if (QFileInfo(oldFolder).isDir() && (!itemThere(waiting) || removeFile(waiting)) &&
+    if (QFileInfo(oldFolder).isDir() && (!itemExists(waiting) || removeFile(waiting)) &&
         renameFile(newInput, waiting)) {
         moved = true;
         if (replaceFile(waiting, target)) {
@@ -206,7 +199,7 @@ bool runFiling::copyFile(const QString &from, const QString &to)
 
 bool runFiling::renameFile(const QString &from, const QString &to)
 {
-    if (itemThere(to))
+    if (itemExists(to))
         return false;
     std::error_code failure;
     fs::rename(localPath(from), localPath(to), failure);

@@ -7,13 +7,6 @@
 
 namespace {
 
-// QFileInfo::exists follows links; a link whose target is gone is still an item here.
-bool itemIsThere(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || info.exists();
-}
-
 QString nativeItemPath(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
@@ -25,15 +18,22 @@ QString pathToFolderItem(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    if (itemIsThere(path))
+    if (itemExists(path))
         return nativeItemPath(path);
     const QUrl url(path, QUrl::StrictMode);
     if (url.isLocalFile()) {
         const QString local = url.toLocalFile();
-        if (!local.isEmpty() && itemIsThere(local))
+        if (!local.isEmpty() && itemExists(local))
             return nativeItemPath(local);
     }
     return {};
+}
+
+// QFileInfo::exists follows links, so a link is asked about first.
+bool itemExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.exists();
 }
 
 bool pathExists(const QString &path)

@@ -10,6 +10,10 @@ QString pathToFolderItem(const QString &path);
 // Whether a path text names an existing item (a link counts, resolved or not).
 bool pathExists(const QString &path);
 
+// Whether something is at this exact path. A link counts as itself, so one
+// whose target is gone is still there and nothing may be written over it.
+bool itemExists(const QString &path);
+
 // Deletes the items directly inside a folder. Links are deleted themselves and
 // never followed; a subfolder goes only when it is empty; an item that cannot be
 // deleted stays. Returns false without touching anything when the folder is a
