@@ -138,10 +138,10 @@ TEST_F(settingsTest, jobsFileLayoutIsByteExact)
 {
     settingsIO io = store();
     ASSERT_TRUE(io.JobsOutput({goldenJob(state)}, {}));
-    EXPECT_EQ(read(jobsFile()), QByteArray(goldenJobsText));
+    EXPECT_EQ(readBytes(jobsFile()), QByteArray(goldenJobsText));
 
     ASSERT_TRUE(io.JobsOutput({}, {}));
-    EXPECT_EQ(read(jobsFile()),
+    EXPECT_EQ(readBytes(jobsFile()),
               QByteArray("<?xml version=\"1.0\"?><root><version>24</version><target_os>windows</target_os></root>"));
 }
 
@@ -201,7 +201,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
 {
     settingsIO io = store();
     ASSERT_TRUE(io.JobsOutput({goldenJob(state), goldenJob(state)}, {}));
-    const QByteArray before = read(jobsFile());
+    const QByteArray before = readBytes(jobsFile());
 
     auto paperless = goldenJob(state);
     paperless->saves[0]->size.reset();
@@ -218,7 +218,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
     for (const auto &c : refused) {
         EXPECT_FALSE(io.JobsOutput(c.jobs, {})) << c.name;
         EXPECT_EQ(io.error, settingsIO::errorDocument) << c.name;
-        EXPECT_EQ(read(jobsFile()), before) << c.name;
+        EXPECT_EQ(readBytes(jobsFile()), before) << c.name;
     }
 
     // A directory in the file's place refuses the final rename, also as root.
@@ -235,7 +235,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
     // A target below a regular file cannot be created.
     EXPECT_FALSE(io.JobsOutput({goldenJob(state)}, jobsFile() + "/below.plist"));
     EXPECT_EQ(io.error, settingsIO::errorFile);
-    EXPECT_EQ(read(jobsFile()), before);
+    EXPECT_EQ(readBytes(jobsFile()), before);
 
     // A write that fails part-way, here at a file-size limit that binds root too.
     {
@@ -261,7 +261,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
             EXPECT_FALSE(written[i]) << i;
             EXPECT_EQ(codes[i], settingsIO::errorFile) << i;
         }
-        EXPECT_EQ(read(jobsFile()), before);
+        EXPECT_EQ(readBytes(jobsFile()), before);
         EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{settingsIO::jobsFileName})
             << "no temporary file is left behind";
     }
@@ -269,7 +269,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
     // Saving a shorter list over a longer one leaves exactly the new list.
     ASSERT_TRUE(io.JobsOutput({goldenJob(state)}, jobsFile()));
     EXPECT_EQ(io.error, 0);
-    EXPECT_EQ(read(jobsFile()), QByteArray(goldenJobsText));
+    EXPECT_EQ(readBytes(jobsFile()), QByteArray(goldenJobsText));
 }
 
 TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
@@ -301,7 +301,7 @@ TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
     for (const auto &c : cases) {
         QFile::remove(jobsFile());
         if (!c.text.isNull())
-            write(jobsFile(), c.text);
+            writeBytes(jobsFile(), c.text);
         std::vector<jobRef> jobs{goldenJob(state)};
         const jobRef kept = jobs[0];
         settingsIO io = store();
@@ -330,7 +330,7 @@ TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
     EXPECT_EQ(jobs.size(), 1u);
 
     // An empty file is a successful read that changes nothing.
-    write(jobsFile(), "");
+    writeBytes(jobsFile(), "");
     EXPECT_TRUE(io.jobsInput(jobs, 0, {}, false));
     EXPECT_EQ(io.error, 0);
     EXPECT_EQ(jobs.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(settingsTest, jobsReaderAcceptance)
          0, true},
     };
     for (const auto &c : cases) {
-        write(jobsFile(), jobsDocument("<conf/>", c.head));
+        writeBytes(jobsFile(), jobsDocument("<conf/>", c.head));
         std::vector<jobRef> jobs;
         settingsIO io = store();
         EXPECT_EQ(io.jobsInput(jobs, c.callersVersion, {}, false), c.accepted) << c.name;
@@ -363,7 +363,7 @@ TEST_F(settingsTest, jobsReaderAcceptance)
 
 TEST_F(settingsTest, jobsReaderElementReadings)
 {
-    write(jobsFile(), jobsDocument(
+    writeBytes(jobsFile(), jobsDocument(
                           "<conf>"
                           "<JOB_NAME>first</JOB_NAME><jobname>skipped</jobname><job_name>second</job_name>"
                           "<job_enabled>true</job_enabled><watch_child>TRUE</watch_child><stock_enabled>yes</stock_enabled>"

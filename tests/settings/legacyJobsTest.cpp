@@ -180,13 +180,13 @@ TEST_F(settingsTest, legacyFileSearch)
     EXPECT_EQ(io.getLegacyPath(), "");
 
     QDir().mkpath(third);
-    write(third + "/brenkline_jobs.plist", "<root/>");
+    writeBytes(third + "/brenkline_jobs.plist", "<root/>");
     EXPECT_EQ(io.getLegacyPath(), third + "/brenkline_jobs.plist");
     QDir().mkpath(first);
     EXPECT_EQ(io.getLegacyPath(), third + "/brenkline_jobs.plist") << "a Preferences folder without the file";
     QDir().mkpath(second + "/brenkline_jobs.plist");
     EXPECT_EQ(io.getLegacyPath(), second + "/brenkline_jobs.plist") << "a folder of that name counts";
-    write(first + "/brenkline_jobs.plist", "<root/>");
+    writeBytes(first + "/brenkline_jobs.plist", "<root/>");
     EXPECT_EQ(io.getLegacyPath(), first + "/brenkline_jobs.plist");
     EXPECT_EQ(io.error, 77);
 

@@ -34,7 +34,7 @@ TEST_F(settingsTest, logRoundTripIsCrLfUtf8)
     };
     settingsIO io = store();
     ASSERT_TRUE(io.logOutput(logs, keep(10), {}));
-    EXPECT_EQ(read(logFile()), QByteArray("2024/03/05 09:07:02,Daily,Done,0\r\n") +
+    EXPECT_EQ(readBytes(logFile()), QByteArray("2024/03/05 09:07:02,Daily,Done,0\r\n") +
                                    QString("2024/03/14 10:00:00,夜間,[a,b.pdf] 検版完了,1\r\n").toUtf8() +
                                    "2024/03/14 10:00:02,,,0\r\n");
 
@@ -51,7 +51,7 @@ TEST_F(settingsTest, logRoundTripIsCrLfUtf8)
     }
 
     ASSERT_TRUE(io.logOutput({logs[2]}, keep(10), {}));
-    EXPECT_EQ(read(logFile()).size(), 0) << "nothing to write gives an empty file";
+    EXPECT_EQ(readBytes(logFile()).size(), 0) << "nothing to write gives an empty file";
     ASSERT_TRUE(io.logInput(back, keep(10), {}));
     EXPECT_TRUE(back.empty());
 }
@@ -107,7 +107,7 @@ TEST_F(settingsTest, logLineSplitting)
 
 TEST_F(settingsTest, logReaderPassesOverUnreadableLines)
 {
-    write(logFile(), "2024/03/14 10:00:00,A,one,0\r\n"
+    writeBytes(logFile(), "2024/03/14 10:00:00,A,one,0\r\n"
                      "\r\n"
                      "2024-03-14 10:00:00,B,dashes,0\r\n"
                      "2024/03/14  10:00:00,C,two blanks,0\r\n"
@@ -144,7 +144,7 @@ TEST_F(settingsTest, logRetentionByWholeDays)
         {"2024/03/15 11:59:59", -1, false},
     };
     for (const auto &c : cases) {
-        write(logFile(), QByteArray(c.date) + ",J,m,0\r\n");
+        writeBytes(logFile(), QByteArray(c.date) + ",J,m,0\r\n");
         std::vector<logRef> logs;
         settingsIO io = store();
         ASSERT_TRUE(io.logInput(logs, keep(c.keepDays), {}));
@@ -174,12 +174,12 @@ TEST_F(settingsTest, logFailures)
 
     // A failed write leaves the earlier log as it was.
     ASSERT_TRUE(io.logOutput(before, keep(10), {}));
-    const QByteArray written = read(logFile());
+    const QByteArray written = readBytes(logFile());
     EXPECT_FALSE(io.logOutput({before[0], nullptr}, keep(10), {}));
     EXPECT_EQ(io.error, settingsIO::errorFile);
     EXPECT_FALSE(io.logOutput(before, keep(10), folderInPlace));
     EXPECT_EQ(io.error, settingsIO::errorFile);
-    EXPECT_EQ(read(logFile()), written);
+    EXPECT_EQ(readBytes(logFile()), written);
 
     settingsContext gone = context();
     gone.dataFolder = [this] { return dataFolder + "/nowhere"; };

@@ -142,7 +142,7 @@ TEST_F(settingsTest, jobMigrationComparesPresetsBeforeRaisingResolution)
 
 TEST_F(settingsTest, readerMigratesVersion20Files)
 {
-    write(jobsFile(), "<root><version>20</version><conf><header_state>3</header_state>"
+    writeBytes(jobsFile(), "<root><version>20</version><conf><header_state>3</header_state>"
                       "<pdf_resolution>0</pdf_resolution><border_weight>2</border_weight></conf></root>");
     std::vector<jobRef> jobs;
     settingsIO io = store();

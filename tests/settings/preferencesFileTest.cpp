@@ -15,9 +15,9 @@ configRef preferences(int64_t days, bool autoStart)
 TEST_F(settingsTest, preferencesLayoutAndRoundTrip)
 {
     settingsIO io = store();
-    write(prefFile(), "<root><version>24</version><extra>kept?</extra></root>");
+    writeBytes(prefFile(), "<root><version>24</version><extra>kept?</extra></root>");
     ASSERT_TRUE(io.appOutput(preferences(30, true), {}));
-    EXPECT_EQ(read(prefFile()), QByteArray("<?xml version=\"1.0\"?><root><version>24</version><target_os>windows"
+    EXPECT_EQ(readBytes(prefFile()), QByteArray("<?xml version=\"1.0\"?><root><version>24</version><target_os>windows"
                                            "</target_os><log_date>30</log_date><auto_start>1</auto_start></root>"));
 
     auto back = std::make_shared<configObject>();
@@ -55,7 +55,7 @@ TEST_F(settingsTest, preferencesReadings)
         {"top element of another name", "<ROOT><version>24</version><log_date>30</log_date></ROOT>", 10, false},
     };
     for (const auto &c : cases) {
-        write(prefFile(), c.text);
+        writeBytes(prefFile(), c.text);
         auto config = std::make_shared<configObject>();
         settingsIO io = store();
         EXPECT_TRUE(io.appInput(config, {})) << c.name;
@@ -79,7 +79,7 @@ TEST_F(settingsTest, preferencesFailures)
     for (const auto &c : reads) {
         QFile::remove(prefFile());
         if (!c.text.isNull())
-            write(prefFile(), c.text);
+            writeBytes(prefFile(), c.text);
         auto config = preferences(3, true);
         settingsIO io = store();
         EXPECT_FALSE(io.appInput(config, {})) << c.name;

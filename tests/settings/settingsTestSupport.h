@@ -2,6 +2,7 @@
 
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
+#include "fileBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -43,18 +44,6 @@ protected:
     QString jobsFile() const { return file(settingsIO::jobsFileName); }
     QString prefFile() const { return file(settingsIO::preferencesFileName); }
     QString logFile() const { return file(settingsIO::logFileName); }
-
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     QTemporaryDir temporary;
     QString dataFolder;

@@ -1,4 +1,5 @@
 #include "shared/consoleSender.h"
+#include "fileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,19 +35,6 @@ void fillExampleBand(consoleSender &s, const QString &file)
     s.afterPath = QStringLiteral("/tmp/新版/a \"q\".tif");
 }
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
-
-QByteArray readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A sender whose waits are counted instead of slept, with an action on a given wait.
 struct countedSender : consoleSender {
     int waits = 0;
@@ -80,7 +68,7 @@ TEST(bandJobFile, writesTheTwentyOneElementsInOrder)
     EXPECT_EQ(s.waits, 0);
 
     pugi::xml_document document;
-    const QByteArray text = readText(path);
+    const QByteArray text = readBytes(path);
     ASSERT_TRUE(document.load_buffer(text.constData(), size_t(text.size())));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"colorspace", "4"}, {"pixelbyte", "4"}, {"trimmingsize_x", "0"}, {"trimmingsize_y", "1200"},
@@ -165,7 +153,7 @@ TEST(bandJobFile, readerAcceptsAndRejects)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("band.xml");
-        writeText(path, c.text);
+        writeBytes(path, c.text);
         countedSender s;
         s.sendfile = path;
         EXPECT_EQ(s.importBeginParameter(), c.accepted);
@@ -178,7 +166,7 @@ TEST(bandJobFile, readerAcceptsAndRejects)
 TEST(bandJobFile, emptyPathElementGivesEmptyPath)
 {
     QTemporaryDir dir;
-    writeText(dir.filePath("b.xml"),
+    writeBytes(dir.filePath("b.xml"),
               jobFile("<before_path/><pagesize_width>1</pagesize_width><pagesize_height>1</pagesize_height>"));
     countedSender s;
     s.beforePath = "old";
@@ -222,7 +210,7 @@ TEST(bandJobFile, blockedFileSucceedsOnTheThirdAttempt)
     EXPECT_TRUE(writer.exportBeginParameter());
     EXPECT_EQ(writer.waits, 2);
 
-    const QByteArray written = readText(path);
+    const QByteArray written = readBytes(path);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     countedSender reader;
@@ -230,7 +218,7 @@ TEST(bandJobFile, blockedFileSucceedsOnTheThirdAttempt)
     reader.actOnWait = 2;
     reader.action = [&] {
         QDir(path).removeRecursively();
-        writeText(path, written);
+        writeBytes(path, written);
     };
     EXPECT_TRUE(reader.importBeginParameter());
     EXPECT_EQ(reader.waits, 2);
@@ -247,11 +235,11 @@ TEST(bandJobFile, writingReplacesAnEarlierFileWhole)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("band.xml");
-    writeText(path, QByteArray(100000, 'x'));
+    writeBytes(path, QByteArray(100000, 'x'));
     countedSender s;
     fillExampleBand(s, path);
     ASSERT_TRUE(s.exportBeginParameter());
-    const QByteArray text = readText(path);
+    const QByteArray text = readBytes(path);
     EXPECT_FALSE(text.contains("xxx"));
     EXPECT_TRUE(text.endsWith("</root>"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";

@@ -1,6 +1,7 @@
 #include "platform/codec/gzipCodec.h"
 #include "platform/png/pngCodec.h"
 #include "shared/consoleSender.h"
+#include "fileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,19 +44,6 @@ std::vector<uint8_t> pictureRgb(const bandPicture &p)
     return rgb;
 }
 
-QByteArray readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
-
 QByteArray element(const char *name, const QByteArray &text)
 {
     return QByteArray("<") + name + ">" + text + "</" + name + ">";
@@ -70,7 +58,7 @@ QByteArray hashText(const QByteArray &data)
     s.sendfile = dir.filePath("h.xml");
     s.exportCommitParameter();
     pugi::xml_document d;
-    const QByteArray text = readText(s.sendfile);
+    const QByteArray text = readBytes(s.sendfile);
     d.load_buffer(text.constData(), size_t(text.size()));
     return d.child("root").child("point_hash").text().get();
 }
@@ -88,13 +76,13 @@ TEST(bandResult, picturesWrittenByTheWorkerVerifyAndDecodeToTheSamePixels)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("band.xml");
-    writeText(path, "<root><colorspace>4</colorspace></root>");
+    writeBytes(path, "<root><colorspace>4</colorspace></root>");
     quietSender worker;
     worker.sendfile = path;
     fillPictures(worker, 301, 40);
     ASSERT_TRUE(worker.exportCommitParameter());
 
-    const QByteArray text = readText(path);
+    const QByteArray text = readBytes(path);
     EXPECT_FALSE(text.contains("colorspace")) << "the band parameters are gone";
     pugi::xml_document document;
     ASSERT_TRUE(document.load_buffer(text.constData(), size_t(text.size())));
@@ -196,7 +184,7 @@ TEST(bandResult, readerRejects)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeText(dir.filePath("r.xml"), c.text);
+        writeBytes(dir.filePath("r.xml"), c.text);
         quietSender s;
         s.sendfile = dir.filePath("r.xml");
         EXPECT_EQ(s.importCommitParameter(), c.accepted);
@@ -209,7 +197,7 @@ TEST(bandResult, wrongDigestKeepsTheDecodedDataAndEveryReadStartsClean)
     QTemporaryDir dir;
     const QByteArray png = "picture bytes";
     const QByteArray data = zipped(png);
-    writeText(dir.filePath("r.xml"), "<root>" + element("border_hash", hashText("x")) + element("point_hash", hashText(png)) +
+    writeBytes(dir.filePath("r.xml"), "<root>" + element("border_hash", hashText("x")) + element("point_hash", hashText(png)) +
                                          element("border_data", data) + element("point_data", data) + "</root>");
     quietSender s;
     s.sendfile = dir.filePath("r.xml");
@@ -218,7 +206,7 @@ TEST(bandResult, wrongDigestKeepsTheDecodedDataAndEveryReadStartsClean)
     EXPECT_EQ(s.pointData, png);
 
     // Left-over fields of that read do not complete a file that lacks them.
-    writeText(dir.filePath("r.xml"), "<root>" + element("border_hash", hashText(png)) + element("border_data", data) + "</root>");
+    writeBytes(dir.filePath("r.xml"), "<root>" + element("border_hash", hashText(png)) + element("border_data", data) + "</root>");
     EXPECT_FALSE(s.importCommitParameter());
     EXPECT_TRUE(s.pointData.isEmpty());
     EXPECT_TRUE(s.pointHash.isEmpty());

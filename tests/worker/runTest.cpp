@@ -1,6 +1,7 @@
 #include "platform/png/pngCodec.h"
 #include "shared/consoleSender.h"
 #include "worker/App.h"
+#include "fileBytes.h"
 #include "workerFixtures.h"
 
 #include <QCoreApplication>
@@ -54,12 +55,6 @@ runResult runWorker(const QStringList &args)
     if (!r.lines.isEmpty() && r.lines.back().isEmpty())
         r.lines.removeLast();
     return r;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // An old CMYK page and a new one with a 4 x 3 block and a single pixel of more cyan.
@@ -207,11 +202,11 @@ TEST(workerRun, failuresEndWithErrorAndLeaveTheJobFile)
         auto s = pages.band(job, 0, 10);
         c.spoil(*s);
         ASSERT_TRUE(s->exportBeginParameter());
-        const QByteArray before = readFile(job);
+        const QByteArray before = readBytes(job);
         const runResult r = runWorker({job});
         EXPECT_EQ(r.lines, QList<QByteArray>{"error|"});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(readFile(job), before);
+        EXPECT_EQ(readBytes(job), before);
     }
 }
 
