@@ -5,6 +5,7 @@
 #include "shared/booleanDigit.h"
 #include "shared/nodeObject.h"
 #include "shared/waitSeconds.h"
+#include "shared/xmlBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -37,27 +37,6 @@ std::string realText(double v)
 void appendValue(pugi::xml_node root, const char *name, const std::string &text)
 {
     root.append_child(name).append_child(pugi::node_pcdata).set_value(text.c_str());
-}
-
-QByteArray base64Lines(const QByteArray &data)
-{
-    const QByteArray flat = data.toBase64();
-    QByteArray lines;
-    lines.reserve(flat.size() + flat.size() / 76 + 1);
-    for (qsizetype i = 0; i < flat.size(); i += 76) {
-        if (i > 0)
-            lines.append('\n');
-        lines.append(flat.constData() + i, std::min<qsizetype>(76, flat.size() - i));
-    }
-    return lines;
-}
-
-QByteArray serialise(const pugi::xml_document &document)
-{
-    std::ostringstream stream;
-    document.save(stream, "", pugi::format_raw);
-    const std::string text = stream.str();
-    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 // Whole pixel numbers from the file: a fraction is dropped toward zero.
@@ -162,7 +141,7 @@ bool consoleSender::exportBeginParameter()
         appendValue(root, "pointcolor_enabled", booleanDigit(pointColorEnabled).toStdString());
         appendValue(root, "point_color", integerText(pointColor));
         appendValue(root, "border_size", integerText(borderSize));
-        text = serialise(document);
+        text = serialiseXml(document);
     } catch (...) {
         return false;
     }
@@ -254,7 +233,7 @@ bool consoleSender::exportCommitParameter()
         appendValue(root, "point_hash", pointDigest.toBase64().toStdString());
         appendValue(root, "border_data", base64Lines(borderZipped).toStdString());
         appendValue(root, "point_data", base64Lines(pointZipped).toStdString());
-        text = serialise(document);
+        text = serialiseXml(document);
     } catch (...) {
         return false;
     }

@@ -177,7 +177,7 @@ bool buildJobsText(const std::vector<jobRef> &jobs, QByteArray &text)
             if (!job || !appendJob(root, *job))
                 return false;
         }
-        text = serialise(document);
+        text = serialiseXml(document);
         return true;
     } catch (const std::bad_alloc &) {
         return false;

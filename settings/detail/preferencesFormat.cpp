@@ -12,7 +12,7 @@ QByteArray buildPreferencesText(const configObject &config)
                        appendValue(root, "target_os", QString::fromLatin1(settingsIO::targetSystem)) &&
                        appendValue(root, "log_date", integerText(config.logDate)) &&
                        appendValue(root, "auto_start", convertValue(config.autoStart, flagToText).toString());
-    return built ? serialise(document) : QByteArray();
+    return built ? serialiseXml(document) : QByteArray();
 }
 
 int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version)

@@ -9,6 +9,7 @@
 #include "shared/legacyJobObject.h"
 #include "shared/logObject.h"
 #include "shared/sizeObject.h"
+#include "shared/xmlBytes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,8 +40,7 @@ QVariant convertValue(const QVariant &value, int64_t type);
 QString integerText(int64_t value);
 // Decimal notation with "." that reads back to the same double.
 QString realText(double value);
-// Base64 of the bytes with a line break after every 76 characters.
-QByteArray base64Lines(const QByteArray &bytes);
+using ::base64Lines;
 // Names of elements compared without regard to ASCII letter case.
 bool sameName(const char *name, const char *expected);
 

@@ -52,20 +52,6 @@ QString realText(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QByteArray base64Lines(const QByteArray &bytes)
-{
-    constexpr qsizetype lineLength = 76;
-    const QByteArray encoded = bytes.toBase64();
-    QByteArray lines;
-    lines.reserve(encoded.size() + encoded.size() / lineLength);
-    for (qsizetype at = 0; at < encoded.size(); at += lineLength) {
-        if (at > 0)
-            lines.append('\n');
-        lines.append(encoded.mid(at, lineLength));
-    }
-    return lines;
-}
-
 bool sameName(const char *name, const char *expected)
 {
     for (; *name && *expected; ++name, ++expected) {

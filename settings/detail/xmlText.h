@@ -42,20 +42,6 @@ inline bool appendValue(pugi::xml_node parent, const char *name, const QString &
     return element && element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
 }
 
-// The document as UTF-8 with no whitespace between elements.
-inline QByteArray serialise(const pugi::xml_document &document)
-{
-    struct byteWriter : pugi::xml_writer {
-        QByteArray bytes;
-        void write(const void *data, size_t size) override
-        {
-            bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-        }
-    } writer;
-    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return writer.bytes;
-}
-
 inline bool parse(pugi::xml_document &document, const QByteArray &text)
 {
     return document.load_buffer(text.constData(), static_cast<size_t>(text.size()), pugi::parse_default,
