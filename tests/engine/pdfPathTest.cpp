@@ -88,7 +88,7 @@ protected:
 
 class PdfPathTest : public engineTest {
 protected:
-    QString pdf(const QString &name, const std::vector<pageSpec> &pages, const std::string &treeKeys = "")
+    QString pdf(const QString &name, const std::vector<fixturePage> &pages, const std::string &treeKeys = "")
     {
         const QString path = inputPath(name);
         EXPECT_TRUE(writeFile(path, pdfWithPages(pages, treeKeys)));
@@ -128,7 +128,7 @@ TEST_F(PdfPathTest, PageBoxOfTheCurrentPage)
         {"quarter turn: measured as it is shown", "/MediaBox [0 0 200 100] /Rotate 90", 100, 200},
         {"the CropBox does not count", "/MediaBox [0 0 200 100] /CropBox [10 10 50 50]", 200, 100},
     };
-    std::vector<pageSpec> pages;
+    std::vector<fixturePage> pages;
     for (const boxCase &c : cases)
         pages.push_back({c.keys, ""});
     const QString path = pdf(QStringLiteral("boxes.pdf"), pages, "/MediaBox [0 0 300 400]");
@@ -171,7 +171,7 @@ TEST_F(PdfPathTest, PageBoxOfTheCurrentPage)
 // MuPDF repairs is inspected.
 TEST_F(PdfPathTest, FilesThatOpenAndFilesThatDoNot)
 {
-    const std::vector<pageSpec> inked = {{"/MediaBox [0 0 100 100]", "0 0 0 1 k 0 0 10 10 re f"}};
+    const std::vector<fixturePage> inked = {{"/MediaBox [0 0 100 100]", "0 0 0 1 k 0 0 10 10 re f"}};
     const QString plain = pdf(QStringLiteral("plain.pdf"), inked);
     ASSERT_TRUE(writeEncryptedCopy(plain, inputPath(QStringLiteral("locked.pdf")), "secret", "owner"));
     ASSERT_TRUE(writeEncryptedCopy(plain, inputPath(QStringLiteral("ownerOnly.pdf")), "", "owner"));

@@ -97,7 +97,7 @@ TEST_F(StandbyTest, ChecksAndCodes)
 // Real PDF files, counted by the PDF layer.
 TEST_F(StandbyTest, PdfPageCounts)
 {
-    const pageSpec page("/MediaBox [0 0 200 300]", "");
+    const fixturePage page("/MediaBox [0 0 200 300]", "");
     struct Case { const char *name; int oldPages, newPages; int64_t code, pageCount; };
     const Case cases[] = {
         {"3 against 5", 3, 5, 0, 5},
@@ -107,8 +107,8 @@ TEST_F(StandbyTest, PdfPageCounts)
         {"no pages against 2", 0, 2, 0, 2},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(writeFile(inputPath("old.pdf"), pdfWithPages(std::vector<pageSpec>(size_t(c.oldPages), page))));
-        ASSERT_TRUE(writeFile(inputPath("new.pdf"), pdfWithPages(std::vector<pageSpec>(size_t(c.newPages), page))));
+        ASSERT_TRUE(writeFile(inputPath("old.pdf"), pdfWithPages(std::vector<fixturePage>(size_t(c.oldPages), page))));
+        ASSERT_TRUE(writeFile(inputPath("new.pdf"), pdfWithPages(std::vector<fixturePage>(size_t(c.newPages), page))));
         auto engine = makeEngine({inputPath("old.pdf"), inputPath("new.pdf")});
         EXPECT_EQ(engine->standby(false), c.code == 0) << c.name;
         EXPECT_EQ(engine->error, c.code) << c.name;

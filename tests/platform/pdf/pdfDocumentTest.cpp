@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(writeFile(path, bytes));
         return path;
     }
-    QString pdfOf(const std::vector<pageSpec>& pages, const std::string& treeKeys = "",
+    QString pdfOf(const std::vector<fixturePage>& pages, const std::string& treeKeys = "",
                   const QString& name = "in.pdf")
     {
         return fileOf(pdfWithPages(pages, treeKeys), name);
@@ -74,7 +74,7 @@ TEST_F(pdfDocumentTest, countsPagesAndMeasuresTheMediaBoxAsShown)
         {"CropBox is not the measure", "/MediaBox [0 0 200 100] /CropBox [10 10 50 50]", 0, 0, 200, 100, 0, 200, 100},
         {"edges in reverse order", "/MediaBox [595 842 0 0]", 0, 0, 595, 842, 0, 595, 842},
     };
-    std::vector<pageSpec> pages;
+    std::vector<fixturePage> pages;
     for (const boxCase& c : cases)
         pages.push_back({c.keys, ""});
     pdfDocument doc;
@@ -124,7 +124,7 @@ TEST_F(pdfDocumentTest, pixelSizeIsTheBoxTimesResolutionRoundedHalfAway)
         {"72 dpi is the size in points, origin off zero", "/MediaBox [0 100 595 942]", 72, 595, 842},
         {"turned page at 150 dpi", "/MediaBox [0 0 200 100] /Rotate 90", 150, 208, 417},
     };
-    std::vector<pageSpec> pages;
+    std::vector<fixturePage> pages;
     for (const sizeCase& c : cases)
         pages.push_back({c.keys, ""});
     pdfDocument doc;
@@ -226,7 +226,7 @@ TEST_F(pdfDocumentTest, contentLandsWhereAViewerShowsIt)
         {"what lies outside the MediaBox is cut", "/MediaBox [0 0 200 100] /CropBox [0 0 10 10]",
          "0 0 0 1 k -50 -50 300 300 re f", {0, 0, 200, 100}},
     };
-    std::vector<pageSpec> pages;
+    std::vector<fixturePage> pages;
     for (const placeCase& c : cases)
         pages.push_back({c.keys, c.content});
     pdfDocument doc;
@@ -428,7 +428,7 @@ TEST_F(pdfDocumentTest, writesTheRasterAsACmykTiffAlsoInBands)
 TEST_F(pdfDocumentTest, anAdjustedPageLiesAtItsOffsetAsItIsShown)
 {
     // Each source page shows 100 x 50 points fully inked.
-    const std::vector<pageSpec> pages = {
+    const std::vector<fixturePage> pages = {
         {"/MediaBox [0 0 100 50]", "0 0 0 1 k 0 0 100 50 re f"},
         {"/MediaBox [10 20 110 70]", "0 0 0 1 k 10 20 100 50 re f"},
         {"/MediaBox [0 0 50 100] /Rotate 90", "0 0 0 1 k 0 0 50 100 re f"},
@@ -464,7 +464,7 @@ TEST_F(pdfDocumentTest, anAdjustedPageLiesAtItsOffsetAsItIsShown)
 TEST_F(pdfDocumentTest, anAdjustedPageOfTheSameSizeRendersLikeThePageItself)
 {
     // Turned pages with content in one corner only, and an annotation that neither path draws.
-    const std::vector<pageSpec> pages = {
+    const std::vector<fixturePage> pages = {
         {"/MediaBox [0 0 300 200] /Rotate 90", drawing},
         {"/MediaBox [0 0 300 200] /Rotate 180", drawing},
         {"/MediaBox [0 0 300 200] /Rotate 270", drawing},

@@ -60,8 +60,8 @@ private:
 
 // One page of a fixture: the keys of its dictionary besides the required
 // ones (MediaBox, Rotate, ...), its content stream and its resources.
-struct pageSpec {
-    pageSpec(std::string k, std::string c, std::string r = "<< >>", std::string second = "")
+struct fixturePage {
+    fixturePage(std::string k, std::string c, std::string r = "<< >>", std::string second = "")
         : keys(std::move(k)), content(std::move(c)), resources(std::move(r)), secondContent(std::move(second))
     {
     }
@@ -72,13 +72,13 @@ struct pageSpec {
 };
 
 // A document of the given pages under one page tree node with `treeKeys`.
-inline std::string pdfWithPages(const std::vector<pageSpec>& pages, const std::string& treeKeys = "")
+inline std::string pdfWithPages(const std::vector<fixturePage>& pages, const std::string& treeKeys = "")
 {
     pdfText pdf;
     const int catalog = pdf.reserve();
     const int tree = pdf.reserve();
     std::string kids;
-    for (const pageSpec& page : pages) {
+    for (const fixturePage& page : pages) {
         std::string contents = pdfText::ref(pdf.addStream("", page.content));
         if (!page.secondContent.empty())
             contents = "[" + contents + " " + pdfText::ref(pdf.addStream("", page.secondContent)) + "]";
