@@ -10,7 +10,7 @@
 // Result TIFFs written in two steps, so that the costly LZW coding of their
 // strips can run on several threads: each strip is coded on its own (LZW
 // starts afresh with every strip), then the coded strips are written out as
-// one file with the same tags as writeRgbTiffPicture.
+// one file. writeRgbTiffPicture takes both steps on one thread.
 
 // Rows per strip of a result TIFF `width` pixels wide (about 256 KB a strip).
 int64_t resultRowsPerStrip(int64_t width);

@@ -1,5 +1,7 @@
 #include "tiffPictureFile.h"
 
+#include "rgbTiffStrips.h"
+
 #include <QFile>
 
 #include <memory>
@@ -16,39 +18,17 @@ using tiffHandle = std::unique_ptr<TIFF, tiffCloser>;
 
 } // namespace
 
+// The one path every result file takes, so a file written whole has the tags
+// and strips of one written strip by strip on several threads.
 bool writeRgbTiffPicture(const QString &path, const QImage &picture, int64_t dpi)
 {
     if (picture.isNull())
         return false;
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull())
-        return false;
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    tiffHandle tif(TIFFOpen(QFile::encodeName(path).constData(), "w"));
-    if (!tif)
-        return false;
-    const uint32_t width = uint32_t(rgb.width());
-    const uint32_t height = uint32_t(rgb.height());
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
-    TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-    TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, float(dpi));
-    TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, float(dpi));
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (uint32_t y = 0; y < height; ++y) {
-        std::copy_n(rgb.constScanLine(int(y)), row.size(), row.data());
-        if (TIFFWriteScanline(tif.get(), row.data(), y, 0) != 1)
-            return false;
-    }
-    // A full disk shows only when the last strip and the directory are flushed.
-    return TIFFFlush(tif.get()) == 1;
+    const int64_t rowsPerStrip = resultRowsPerStrip(picture.width());
+    const int64_t count = (picture.height() + rowsPerStrip - 1) / rowsPerStrip;
+    std::vector<QByteArray> strips;
+    return encodeRgbTiffStrips(picture, rowsPerStrip, 0, count, strips)
+        && writeRgbTiffFromStrips(path, picture.width(), picture.height(), dpi, rowsPerStrip, strips);
 }
 
 QImage readRgbTiffPicture(const QString &path)
