@@ -1,19 +1,14 @@
 #include "rgbTiffStrips.h"
 
+#include "platform/tiff/tiffHandle.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include <tiffio.h>
-
 namespace {
-
-struct tiffCloser {
-    void operator()(TIFF *tif) const { TIFFClose(tif); }
-};
-using tiffHandle = std::unique_ptr<TIFF, tiffCloser>;
 
 // A TIFF held in memory while its strips are coded.
 struct memoryFile {

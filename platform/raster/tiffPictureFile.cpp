@@ -1,22 +1,12 @@
 #include "tiffPictureFile.h"
 
+#include "platform/tiff/tiffHandle.h"
 #include "rgbTiffStrips.h"
 
 #include <QFile>
 
 #include <memory>
 #include <vector>
-
-#include <tiffio.h>
-
-namespace {
-
-struct tiffCloser {
-    void operator()(TIFF *tif) const { TIFFClose(tif); }
-};
-using tiffHandle = std::unique_ptr<TIFF, tiffCloser>;
-
-} // namespace
 
 // The one path every result file takes, so a file written whole has the tags
 // and strips of one written strip by strip on several threads.

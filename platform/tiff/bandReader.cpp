@@ -1,17 +1,13 @@
 #include "platform/tiff/bandReader.h"
 
-#include <QFile>
+#include "platform/tiff/tiffHandle.h"
 
-#include <tiffio.h>
+#include <QFile>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-struct tiffCloser {
-    void operator()(TIFF *t) const { TIFFClose(t); }
-};
 
 // libtiff prints to stderr by default; the system reports through its own results.
 void silenceLibtiff()
@@ -30,7 +26,7 @@ constexpr int64_t rgbaChunkRows = 256;
 } // namespace
 
 struct tiffBandReader::handle {
-    std::unique_ptr<TIFF, tiffCloser> tif;
+    tiffHandle tif;
 };
 
 tiffBandReader::tiffBandReader() = default;
@@ -161,7 +157,7 @@ bool readWholeTiffImage(const QString &path, int64_t &width, int64_t &height, in
                         std::vector<uint8_t> &pixels)
 {
     silenceLibtiff();
-    std::unique_ptr<TIFF, tiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+    tiffHandle tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
     if (!tif)
         return false;
     uint32_t w = 0, l = 0;

@@ -1,25 +1,17 @@
 #include "platform/tiff/rasterWriter.h"
 
-#include <QFile>
+#include "platform/tiff/tiffHandle.h"
 
-#include <tiffio.h>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct tiffCloser {
-    void operator()(TIFF *t) const { TIFFClose(t); }
-};
-
-} // namespace
-
 bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const uint8_t *pixels)
 {
-    std::unique_ptr<TIFF, tiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "w"));
+    tiffHandle tif(TIFFOpen(QFile::encodeName(path).constData(), "w"));
     if (!tif || layout.width < 1 || layout.height < 1 || layout.samples < 1)
         return false;
     TIFF *t = tif.get();
