@@ -20,8 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -30,14 +28,11 @@
 
 namespace {
 
+// A zlib stream of the data: qCompress's output without its 4-byte length.
 std::string deflated(const std::string& data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              uLong(data.size()), 6);
-    out.resize(size);
-    return out;
+    const QByteArray packed = qCompress(QByteArray::fromRawData(data.data(), qsizetype(data.size())), 6);
+    return std::string(packed.constData() + 4, size_t(packed.size() - 4));
 }
 
 // The test fixtures' PDF writer with every stream deflated, as real artwork is.
