@@ -2,13 +2,11 @@
 
 #include "engine/brenkObject.h"
 #include "engine/inspectionPanel.h"
-#include "shared/jobObject.h"
 
 #include <QImage>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 // The engine with the real comparison, on a chosen worker program and band
