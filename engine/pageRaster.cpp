@@ -1,5 +1,6 @@
 #include "pageRaster.h"
 
+#include "engine/parallelRows.h"
 #include "platform/raster/cmykDisplayTransform.h"
 
 #include <algorithm>
@@ -53,6 +54,9 @@ int64_t pageRaster::visitPageRows(std::vector<uint8_t> &row, int64_t pageWidth, 
 int64_t pageRaster::layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0)
 {
     std::vector<uint8_t> row;
+    // A raster whose rows land whole on the page is read straight into it;
+    // only one cut at the page's left or right edge needs a row in between.
+    const bool wholeRows = x0 >= 0 && x0 + width() <= pageWidth;
     try {
         page.assign(size_t(pageWidth) * size_t(pageHeight) * 4, 0);
         row.resize(size_t(reader_.rowBytes()));
@@ -60,6 +64,17 @@ int64_t pageRaster::layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64
         page.clear();
         page.shrink_to_fit();
         return noPageBuffer;
+    }
+    if (wholeRows) {
+        for (int64_t r = 0; r < height(); ++r) {
+            const int64_t pageRow = y0 + r;
+            if (pageRow >= pageHeight)
+                break;
+            uint8_t *target = pageRow >= 0 ? page.data() + size_t((pageRow * pageWidth + x0) * 4) : row.data();
+            if (!reader_.readRow(uint32_t(r), target))
+                return unreadable;
+        }
+        return ok;
     }
     return visitPageRows(row, pageWidth, pageHeight, x0, y0,
                          [&](int64_t pageRow, int64_t firstColumn, int64_t lastColumn) {
@@ -109,7 +124,13 @@ QImage cmykDisplayPicture(const std::vector<uint8_t> &page, int64_t pageWidth, i
     QImage picture(int(pageWidth), int(pageHeight), QImage::Format_RGB888);
     if (picture.isNull() || page.size() < size_t(pageWidth) * size_t(pageHeight) * 4)
         return QImage();
-    for (int64_t y = 0; y < pageHeight; ++y)
-        transform.convertRow(page.data() + size_t(y * pageWidth * 4), picture.scanLine(int(y)), pageWidth);
+    // The conversion is the costliest step of loading a page: blocks of rows
+    // go through the one transform on all processors at once.
+    const int64_t rgbStride = picture.bytesPerLine();
+    uint8_t *rgb = picture.bits();
+    forEachChunk(pageHeight, 64, [&](int64_t first, int64_t end) {
+        transform.convertRows(page.data() + size_t(first * pageWidth * 4), pageWidth * 4, rgb + first * rgbStride,
+                              rgbStride, pageWidth, end - first);
+    });
     return picture;
 }
