@@ -369,17 +369,10 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
                     return false;
                 }
             }
-            // The page buffer lives only until its display picture is made:
-            // the worker reads the raster files themselves.
-            std::vector<uint8_t> pageBuffer;
-            const int64_t code = raster[i].layCmyk(pageBuffer, pageWidth, pageHeight, x0, y0);
+            // No page buffer is kept: the worker reads the raster files themselves.
+            const int64_t code = raster[i].drawCmykPicture(display, pageWidth, pageHeight, x0, y0, *transform);
             if (code != pageRaster::ok) {
                 error = code;
-                return false;
-            }
-            display = cmykDisplayPicture(pageBuffer, pageWidth, pageHeight, *transform);
-            if (display.isNull()) {
-                error = codeMemory;
                 return false;
             }
         } else {

@@ -237,6 +237,73 @@ TEST_F(RasterFileTest, DisplayPictureEqualsRowByRowConversion)
     EXPECT_TRUE(cmykDisplayPicture(std::vector<uint8_t>(10), width, height, t).isNull());
 }
 
+// The display picture made straight from the file, block by block on
+// several threads, equals the page buffer's converted picture: compressed
+// strips entered mid-block, uncompressed rendered rasters, every placement.
+TEST_F(RasterFileTest, CmykPictureEqualsConvertedPageBuffer)
+{
+    cmykDisplayTransform t;
+    ASSERT_TRUE(t.open(coreObject::substituteProfilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                       coreObject::substituteProfilePath(QStringLiteral("Generic RGB Profile.icc"))));
+    const uint32_t width = 29;
+    const uint32_t height = 650;
+    std::vector<uint8_t> samples;
+    uint32_t state = 99;
+    for (size_t i = 0; i < size_t(width) * height * 4; ++i) {
+        state = state * 1103515245u + 12345u;
+        samples.push_back((i / 40) % 4 == 0 ? uint8_t(0) : uint8_t(state >> 24));
+    }
+    tiffFixture lzw;
+    lzw.width = width;
+    lzw.height = height;
+    lzw.samples = 4;
+    lzw.photometric = 5;
+    lzw.inkSet = 1;
+    lzw.rowsPerStrip = 3;
+    lzw.data = samples;
+    ASSERT_TRUE(lzw.write(path("lzw.tif")));
+    cmykTiffWriter writer;
+    ASSERT_TRUE(writer.write(path("render.tif"), samples.data(), int(width), int(height), int(width) * 4, 300));
+
+    struct Case { const char *name; int64_t pageWidth, pageHeight, x0, y0; };
+    const Case cases[] = {
+        {"same size", width, height, 0, 0},
+        {"placed inside a larger page", width + 7, height + 90, 3, 41},
+        {"cut on every side", width - 6, height - 100, -2, -37},
+        {"right of the page", width, height, int64_t(width) + 1, 0},
+        {"below the page", width, 300, 0, 400},
+    };
+    for (const QString &file : {path("lzw.tif"), path("render.tif")}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(file.toStdString() + " " + c.name);
+            pageRaster laid;
+            ASSERT_EQ(laid.open(file), 0);
+            std::vector<uint8_t> buffer;
+            ASSERT_EQ(laid.layCmyk(buffer, c.pageWidth, c.pageHeight, c.x0, c.y0), 0);
+            const QImage expected = cmykDisplayPicture(buffer, c.pageWidth, c.pageHeight, t);
+            pageRaster drawn;
+            ASSERT_EQ(drawn.open(file), 0);
+            QImage picture;
+            ASSERT_EQ(drawn.drawCmykPicture(picture, c.pageWidth, c.pageHeight, c.x0, c.y0, t), 0);
+            ASSERT_EQ(picture.size(), expected.size());
+            ASSERT_EQ(picture.format(), QImage::Format_RGB888);
+            for (int y = 0; y < picture.height(); ++y)
+                ASSERT_EQ(std::memcmp(picture.constScanLine(y), expected.constScanLine(y), size_t(c.pageWidth) * 3), 0)
+                    << "row " << y;
+        }
+    }
+
+    // Pixel data that is not there: the rows cannot be read.
+    tiffFixture missing = lzw;
+    missing.headerOnly = true;
+    ASSERT_TRUE(missing.write(path("missing.tif")));
+    pageRaster broken;
+    ASSERT_EQ(broken.open(path("missing.tif")), 0);
+    QImage picture;
+    EXPECT_EQ(broken.drawCmykPicture(picture, width, height, 0, 0, t), 19);
+    EXPECT_TRUE(picture.isNull());
+}
+
 // The rendered pages of PDF inputs arrive as the PDF layer's CMYK TIFF files.
 TEST_F(RasterFileTest, RenderedCmykRastersAreRead)
 {
