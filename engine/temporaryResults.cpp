@@ -81,5 +81,14 @@ QImage readTemporaryResult(const QString &folder, const QString &key, int64_t pa
     if (kind < 0 || kind > 1 || version < 0 || version > 1)
         return QImage();
     QDir().mkpath(folder);
-    return readRgbTiffPicture(QDir(folder).filePath(temporaryResultName(key, page, kind, version)));
+    // The viewer and the output read these files again for every request: their strips are decoded on all processors.
+    rgbTiffPictureStrips reading;
+    if (!reading.open(QDir(folder).filePath(temporaryResultName(key, page, kind, version))))
+        return QImage();
+    std::atomic<bool> intact{true};
+    forEachChunk(reading.strips(), 1, [&](int64_t first, int64_t end) {
+        if (!reading.readStrips(first, end))
+            intact = false;
+    });
+    return intact && !reading.picture().isNull() ? reading.picture() : QImage();
 }
