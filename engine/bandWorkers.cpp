@@ -3,9 +3,13 @@
 #include "shared/consoleSender.h"
 #include "shared/waitSeconds.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 bandWorkers::bandWorkers(bandJobSettings jobSettings, std::vector<binaryImageRef> bands)
@@ -171,6 +175,28 @@ int64_t bandWorkers::run()
             return cancelled;
         if (!running)
             return finished;
-        waitSeconds(pollSeconds);
+        waitForPoll();
     }
+}
+
+void bandWorkers::waitForPoll()
+{
+    if (!QCoreApplication::instance()) {
+        waitSeconds(pollSeconds);
+        return;
+    }
+    QEventLoop loop;
+    for (auto &state : states) {
+        consoleSender &sender = *state->sender;
+        // Ended since the pass looked at it: its band is read at once.
+        if (!state->verified && sender.state() == QProcess::NotRunning)
+            return;
+        if (sender.state() != QProcess::NotRunning)
+            QObject::connect(&sender, &QProcess::stateChanged, &loop, [&loop](QProcess::ProcessState now) {
+                if (now == QProcess::NotRunning)
+                    loop.quit();
+            });
+    }
+    QTimer::singleShot(std::max(1, int(std::ceil(pollSeconds * 1000.0))), &loop, &QEventLoop::quit);
+    loop.exec();
 }

@@ -55,6 +55,7 @@ public:
     std::function<void(int64_t pagePercent)> progressed;
     // A worker that has printed nothing and not ended for this long counts as a failed start.
     double silenceLimitSeconds = 300;
+    // The longest wait between two poll passes; a worker that ends cuts it short.
     double pollSeconds = 0.2;
 
     // Removes old band job files and makes one sender per band, then runs the
@@ -90,5 +91,8 @@ private:
     // Check (and start, as often as needed) one band; `finished` or a failure code.
     int64_t pollBand(bandState &state, bool &running);
     int64_t startBand(bandState &state);
+    // Lets the event loop run for the poll period, or only until a running
+    // worker ends, so that a page never idles once its last band is done.
+    void waitForPoll();
     static void endProcess(consoleSender &sender);
 };

@@ -352,7 +352,7 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
             offsets[size_t(i)] = positionCornerAdjustment(raster[i].width(), raster[i].height());
     }
 
-    std::unique_ptr<cmykDisplayTransform> transform;
+    std::shared_ptr<const cmykDisplayTransform> transform;
     for (int i = 0; i < 2; ++i) {
         const QString name = i < inputfiles.size() ? QFileInfo(inputfiles.at(i)).fileName() : QString();
         panelMessage(labels[i] + QStringLiteral(" ") + name + QStringLiteral(" の画像データを取得中... "));
@@ -362,24 +362,16 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
         QImage display;
         if (colorSpace == colorSpaceCmyk) {
             if (!transform) {
-                transform = std::make_unique<cmykDisplayTransform>();
-                if (!transform->open(profilePath(QStringLiteral("Generic CMYK Profile.icc")),
-                                     profilePath(QStringLiteral("Generic RGB Profile.icc")))) {
+                transform = displayTransform();
+                if (!transform) {
                     error = codeImageData;
                     return false;
                 }
             }
-            // The page buffer lives only until its display picture is made:
-            // the worker reads the raster files themselves.
-            std::vector<uint8_t> pageBuffer;
-            const int64_t code = raster[i].layCmyk(pageBuffer, pageWidth, pageHeight, x0, y0);
+            // No page buffer is kept: the worker reads the raster files themselves.
+            const int64_t code = raster[i].drawCmykPicture(display, pageWidth, pageHeight, x0, y0, *transform);
             if (code != pageRaster::ok) {
                 error = code;
-                return false;
-            }
-            display = cmykDisplayPicture(pageBuffer, pageWidth, pageHeight, *transform);
-            if (display.isNull()) {
-                error = codeMemory;
                 return false;
             }
         } else {
@@ -394,6 +386,25 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
         panelUpdateImage(i);
     }
     return true;
+}
+
+std::shared_ptr<const cmykDisplayTransform> brenkObject::displayTransform()
+{
+    const QStringList profiles{profilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                               profilePath(QStringLiteral("Generic RGB Profile.icc"))};
+    // Opening the profiles and building the transform costs as much as
+    // converting a small page; the pages of one inspection share it.
+    // A profile that has gone since ends the page as it would have on the first.
+    if (displayTransform_ && displayTransformProfiles_ == profiles && QFileInfo::exists(profiles.at(0))
+        && QFileInfo::exists(profiles.at(1)))
+        return displayTransform_;
+    displayTransform_.reset();
+    auto transform = std::make_shared<cmykDisplayTransform>();
+    if (!transform->open(profiles.at(0), profiles.at(1)))
+        return nullptr;
+    displayTransform_ = transform;
+    displayTransformProfiles_ = profiles;
+    return displayTransform_;
 }
 
 bool brenkObject::pdfPageCount(const QString &path, int64_t &count)

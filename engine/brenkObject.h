@@ -17,6 +17,7 @@
 #include <vector>
 
 class QWidget;
+class cmykDisplayTransform;
 class inspectionPanel;
 
 // One inspection: the comparison of the old version (index 0) and the new
@@ -147,7 +148,12 @@ protected:
 private:
     bool standbySteps(bool copy, int64_t &stage);
     void runStages(int64_t page, int64_t &stage);
+    // The CMYK display transform between the two profiles, made on the first
+    // CMYK page and kept for the others: null when it cannot be made.
+    std::shared_ptr<const cmykDisplayTransform> displayTransform();
     bool userCancel_ = false;
+    std::shared_ptr<cmykDisplayTransform> displayTransform_;
+    QStringList displayTransformProfiles_;
 };
 
 using brenkRef = std::shared_ptr<brenkObject>;

@@ -1,4 +1,5 @@
 #include "engine/headerBand.h"
+#include "engine/parallelRows.h"
 
 #include "shared/dateText.h"
 #include "shared/houseFont.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -144,26 +146,73 @@ QImage headerBand::getHeaderPicture() const
     return picture;
 }
 
+namespace {
+
+// The join of two 24-bit pictures, one above the other at their own columns
+// on white: row by row on all processors, byte for byte what painting the
+// two opaque pictures onto a white picture gives.
+QImage joinRgbPictures(int width, const QImage &top, int topLeft, const QImage &bottom, int bottomLeft)
+{
+    QImage joined(std::max(width, 1), std::max(top.height() + bottom.height(), 1), QImage::Format_RGB888);
+    if (joined.isNull())
+        return joined;
+    uint8_t *const target = joined.bits();
+    const int64_t stride = joined.bytesPerLine();
+    const int64_t rows = joined.height();
+    forEachChunk(rows, 64, [&](int64_t first, int64_t end) {
+        for (int64_t y = first; y < end; ++y) {
+            uint8_t *row = target + y * stride;
+            std::memset(row, 0xFF, size_t(stride));
+            const bool inTop = y < top.height();
+            const QImage &source = inTop ? top : bottom;
+            const int64_t sourceRow = inTop ? y : y - top.height();
+            if (source.isNull() || sourceRow < 0 || sourceRow >= source.height())
+                continue;
+            const int64_t left = inTop ? topLeft : bottomLeft;
+            const int64_t firstColumn = std::max<int64_t>(0, -left);
+            const int64_t lastColumn = std::min<int64_t>(source.width(), joined.width() - left);
+            if (lastColumn > firstColumn)
+                std::memcpy(row + (left + firstColumn) * 3, source.constScanLine(int(sourceRow)) + firstColumn * 3,
+                            size_t((lastColumn - firstColumn) * 3));
+        }
+    });
+    return joined;
+}
+
+bool rgbOrNull(const QImage &picture)
+{
+    return picture.isNull() || picture.format() == QImage::Format_RGB888;
+}
+
+} // namespace
+
 QImage headerBand::combinePictures(const jobObject &job, const QImage &header, const QImage &page)
 {
     const int width = std::max(header.width(), page.width());
     const int height = header.height() + page.height();
-    QImage joined(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
-    joined.fill(Qt::white);
-    if (!page.isNull()) {
-        joined.setDotsPerMeterX(page.dotsPerMeterX());
-        joined.setDotsPerMeterY(page.dotsPerMeterY());
-    }
     // An odd width difference puts the narrower picture half a pixel to the left.
     const int headerLeft = (width - header.width()) / 2;
     const int pageLeft = (width - page.width()) / 2;
-    QPainter painter(&joined);
-    if (headerAbove(headerStateOf(job))) {
-        painter.drawImage(QPoint(headerLeft, 0), header);
-        painter.drawImage(QPoint(pageLeft, header.height()), page);
+    const bool above = headerAbove(headerStateOf(job));
+    QImage joined;
+    if (rgbOrNull(header) && rgbOrNull(page)) {
+        joined = above ? joinRgbPictures(width, header, headerLeft, page, pageLeft)
+                       : joinRgbPictures(width, page, pageLeft, header, headerLeft);
     } else {
-        painter.drawImage(QPoint(pageLeft, 0), page);
-        painter.drawImage(QPoint(headerLeft, page.height()), header);
+        joined = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
+        joined.fill(Qt::white);
+        QPainter painter(&joined);
+        if (above) {
+            painter.drawImage(QPoint(headerLeft, 0), header);
+            painter.drawImage(QPoint(pageLeft, header.height()), page);
+        } else {
+            painter.drawImage(QPoint(pageLeft, 0), page);
+            painter.drawImage(QPoint(headerLeft, page.height()), header);
+        }
+    }
+    if (!page.isNull()) {
+        joined.setDotsPerMeterX(page.dotsPerMeterX());
+        joined.setDotsPerMeterY(page.dotsPerMeterY());
     }
     return joined;
 }

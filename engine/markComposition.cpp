@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +46,21 @@ std::array<uint8_t, 3> outlineColour(int64_t borderColor)
 
 } // namespace
 
+namespace {
+
+// White in every 8-bit grey or RGB format is all bytes 255. A page-size
+// picture's first touch costs as much as its filling: both run on all processors.
+void fillWhiteOnAllProcessors(QImage &picture)
+{
+    uint8_t *const bits = picture.bits();
+    const int64_t stride = picture.bytesPerLine();
+    forEachChunk(picture.height(), 64, [&](int64_t first, int64_t end) {
+        std::memset(bits + first * stride, 0xFF, size_t((end - first) * stride));
+    });
+}
+
+} // namespace
+
 bool pagePictures::allocate(int64_t width, int64_t height)
 {
     if (width < 1 || height < 1 || width > 30000 || height > 30000)
@@ -53,8 +69,8 @@ bool pagePictures::allocate(int64_t width, int64_t height)
     point = QImage(int(width), int(height), QImage::Format_RGB888);
     if (frame.isNull() || point.isNull())
         return false;
-    frame.fill(Qt::white);
-    point.fill(Qt::white);
+    fillWhiteOnAllProcessors(frame);
+    fillWhiteOnAllProcessors(point);
     return true;
 }
 
@@ -164,7 +180,7 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     layer = QImage(width, height, QImage::Format_Grayscale8);
     if (layer.isNull())
         return false;
-    layer.fill(Qt::white);
+    fillWhiteOnAllProcessors(layer);
     // GraphicsMagick refuses a picture narrower than its kernel, so a region
     // at a page edge takes more of the page beside it; more context changes
     // no pixel.

@@ -1,13 +1,16 @@
 #include "pageRaster.h"
 
+#include "engine/parallelRows.h"
 #include "platform/raster/cmykDisplayTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 int64_t pageRaster::open(const QString &path)
 {
     kind_ = rasterKind();
+    path_ = path;
     if (!reader_.open(path))
         return unreadable;
     if (!classifyRaster(reader_.layout(), kind_) || !rowFits()) {
@@ -53,6 +56,9 @@ int64_t pageRaster::visitPageRows(std::vector<uint8_t> &row, int64_t pageWidth, 
 int64_t pageRaster::layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0)
 {
     std::vector<uint8_t> row;
+    // A raster whose rows land whole on the page is read straight into it;
+    // only one cut at the page's left or right edge needs a row in between.
+    const bool wholeRows = x0 >= 0 && x0 + width() <= pageWidth;
     try {
         page.assign(size_t(pageWidth) * size_t(pageHeight) * 4, 0);
         row.resize(size_t(reader_.rowBytes()));
@@ -61,12 +67,115 @@ int64_t pageRaster::layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64
         page.shrink_to_fit();
         return noPageBuffer;
     }
+    if (wholeRows) {
+        for (int64_t r = 0; r < height(); ++r) {
+            const int64_t pageRow = y0 + r;
+            if (pageRow >= pageHeight)
+                break;
+            uint8_t *target = pageRow >= 0 ? page.data() + size_t((pageRow * pageWidth + x0) * 4) : row.data();
+            if (!reader_.readRow(uint32_t(r), target))
+                return unreadable;
+        }
+        return ok;
+    }
     return visitPageRows(row, pageWidth, pageHeight, x0, y0,
                          [&](int64_t pageRow, int64_t firstColumn, int64_t lastColumn) {
                              std::memcpy(page.data() + size_t((pageRow * pageWidth + x0 + firstColumn) * 4),
                                          row.data() + size_t(firstColumn * 4),
                                          size_t((lastColumn - firstColumn) * 4));
                          });
+}
+
+int64_t pageRaster::drawCmykPicture(QImage &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0,
+                                    const cmykDisplayTransform &transform)
+{
+    page = QImage(int(pageWidth), int(pageHeight), QImage::Format_RGB888);
+    if (page.isNull())
+        return noPicture;
+    const uint8_t noInkCmyk[4] = {0, 0, 0, 0};
+    uint8_t noInk[3] = {0, 0, 0};
+    transform.convertRow(noInkCmyk, noInk, 1);
+    const auto fillNoInk = [&noInk](uint8_t *out, int64_t pixels) {
+        for (int64_t x = 0; x < pixels; ++x, out += 3)
+            std::memcpy(out, noInk, 3);
+    };
+    // Row addresses are taken from one access on this thread: the threads below never touch the picture object.
+    uint8_t *const pixels = page.bits();
+    const int64_t rgbStride = page.bytesPerLine();
+    const tiffRasterLayout layout = reader_.layout();
+    const int64_t rowBytes = reader_.rowBytes();
+    const int64_t firstColumn = std::max<int64_t>(0, -x0);
+    const int64_t lastColumn = std::max(firstColumn, std::min<int64_t>(width(), pageWidth - x0));
+    const int64_t stripRows = std::clamp<int64_t>(layout.rowsPerStrip, 1, std::max<int64_t>(height(), 1));
+    std::atomic<int64_t> failure{ok};
+    const auto fail = [&failure](int64_t code) {
+        int64_t none = ok;
+        failure.compare_exchange_strong(none, code);
+    };
+    // A block never holds fewer rows than a strip, so no strip is decoded more than twice.
+    forEachChunk(pageHeight, std::max<int64_t>(64, stripRows), [&](int64_t first, int64_t end) {
+        try {
+            // Raster rows [rasterFirst, rasterEnd) land on the block's page rows.
+            const int64_t rasterFirst = std::clamp<int64_t>(first - y0, 0, height());
+            const int64_t rasterEnd = std::clamp<int64_t>(end - y0, 0, height());
+            tiffRasterReader reader;
+            std::vector<uint8_t> row;
+            if (rasterFirst < rasterEnd) {
+                try {
+                    row.resize(size_t(rowBytes));
+                } catch (const std::bad_alloc &) {
+                    fail(noPageBuffer);
+                    return;
+                }
+                if (!reader.open(path_) || reader.rowBytes() != rowBytes || reader.layout().width != layout.width
+                    || reader.layout().height != layout.height) {
+                    fail(unreadable);
+                    return;
+                }
+                // Compressed strips are entered at their first row; the block
+                // holding the page's top reads from the raster's first row, as
+                // a reading in one pass would.
+                const int64_t start = first == 0 ? 0 : rasterFirst - rasterFirst % stripRows;
+                for (int64_t r = start; r < rasterFirst; ++r) {
+                    if (!reader.readRow(uint32_t(r), row.data())) {
+                        fail(unreadable);
+                        return;
+                    }
+                }
+            }
+            for (int64_t y = first; y < end; ++y) {
+                if (failure.load() != ok)
+                    return;
+                uint8_t *out = pixels + y * rgbStride;
+                const int64_t r = y - y0;
+                if (r < rasterFirst || r >= rasterEnd || lastColumn == firstColumn) {
+                    if (r >= rasterFirst && r < rasterEnd && !reader.readRow(uint32_t(r), row.data())) {
+                        fail(unreadable);
+                        return;
+                    }
+                    fillNoInk(out, pageWidth);
+                    continue;
+                }
+                if (!reader.readRow(uint32_t(r), row.data())) {
+                    fail(unreadable);
+                    return;
+                }
+                fillNoInk(out, x0 + firstColumn);
+                transform.convertRow(row.data() + firstColumn * 4, out + (x0 + firstColumn) * 3,
+                                     lastColumn - firstColumn);
+                fillNoInk(out + (x0 + lastColumn) * 3, pageWidth - (x0 + lastColumn));
+            }
+        } catch (const std::bad_alloc &) {
+            fail(noPageBuffer);
+        } catch (...) {
+            fail(unreadable);
+        }
+    });
+    if (failure.load() != ok) {
+        page = QImage();
+        return failure.load();
+    }
+    return ok;
 }
 
 int64_t pageRaster::drawPicture(QImage &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0)
@@ -109,7 +218,13 @@ QImage cmykDisplayPicture(const std::vector<uint8_t> &page, int64_t pageWidth, i
     QImage picture(int(pageWidth), int(pageHeight), QImage::Format_RGB888);
     if (picture.isNull() || page.size() < size_t(pageWidth) * size_t(pageHeight) * 4)
         return QImage();
-    for (int64_t y = 0; y < pageHeight; ++y)
-        transform.convertRow(page.data() + size_t(y * pageWidth * 4), picture.scanLine(int(y)), pageWidth);
+    // The conversion is the costliest step of loading a page: blocks of rows
+    // go through the one transform on all processors at once.
+    const int64_t rgbStride = picture.bytesPerLine();
+    uint8_t *rgb = picture.bits();
+    forEachChunk(pageHeight, 64, [&](int64_t first, int64_t end) {
+        transform.convertRows(page.data() + size_t(first * pageWidth * 4), pageWidth * 4, rgb + first * rgbStride,
+                              rgbStride, pageWidth, end - first);
+    });
     return picture;
 }

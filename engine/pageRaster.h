@@ -33,6 +33,14 @@ public:
     // when a row cannot be read.
     int64_t layCmyk(std::vector<uint8_t> &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0);
 
+    // CMYK: the display picture of the page buffer layCmyk would give,
+    // converted through `transform`, made without that buffer: blocks of page
+    // rows are read by readers of their own and converted on all processors
+    // at once. 3 when the picture cannot be had, 21 when a block's row
+    // cannot, 19 when a row cannot be read.
+    int64_t drawCmykPicture(QImage &page, int64_t pageWidth, int64_t pageHeight, int64_t x0, int64_t y0,
+                            const cmykDisplayTransform &transform);
+
     // RGB, grey, one-bit: a white 24-bit page picture with the raster drawn
     // unscaled at (x0, y0), cut at the page's edges. 3 when the picture cannot
     // be had, 19 when a row cannot be read.
@@ -46,6 +54,7 @@ private:
 
     tiffRasterReader reader_;
     rasterKind kind_;
+    QString path_;
 };
 
 // The display picture of a CMYK page buffer (pageWidth x pageHeight x 4

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -32,16 +33,22 @@ bool writeTemporaryResults(const QString &folder, const QString &key, int64_t pa
         size_t picture;
         int64_t first, end;
     };
-    constexpr int64_t stripsPerPiece = 32;
     std::vector<piece> pieces;
     std::vector<int64_t> rowsPerStrip(pictures.size(), 1);
     std::vector<std::vector<QByteArray>> strips(pictures.size());
+    int64_t allStrips = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i]->isNull())
             continue;
         rowsPerStrip[i] = resultRowsPerStrip(pictures[i]->width());
-        const int64_t count = (pictures[i]->height() + rowsPerStrip[i] - 1) / rowsPerStrip[i];
-        strips[i].resize(size_t(count));
+        strips[i].resize(size_t((pictures[i]->height() + rowsPerStrip[i] - 1) / rowsPerStrip[i]));
+        allStrips += int64_t(strips[i].size());
+    }
+    // Small pages have few strips: their pieces shrink so that every processor still gets some.
+    const int64_t stripsPerPiece =
+        std::clamp<int64_t>(allStrips / (4 * std::max(QThread::idealThreadCount(), 1)), 1, 32);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const auto count = int64_t(strips[i].size());
         for (int64_t first = 0; first < count; first += stripsPerPiece)
             pieces.push_back({i, first, std::min(count, first + stripsPerPiece)});
     }
@@ -81,5 +88,14 @@ QImage readTemporaryResult(const QString &folder, const QString &key, int64_t pa
     if (kind < 0 || kind > 1 || version < 0 || version > 1)
         return QImage();
     QDir().mkpath(folder);
-    return readRgbTiffPicture(QDir(folder).filePath(temporaryResultName(key, page, kind, version)));
+    // The viewer and the output read these files again for every request: their strips are decoded on all processors.
+    rgbTiffPictureStrips reading;
+    if (!reading.open(QDir(folder).filePath(temporaryResultName(key, page, kind, version))))
+        return QImage();
+    std::atomic<bool> intact{true};
+    forEachChunk(reading.strips(), 1, [&](int64_t first, int64_t end) {
+        if (!reading.readStrips(first, end))
+            intact = false;
+    });
+    return intact && !reading.picture().isNull() ? reading.picture() : QImage();
 }

@@ -72,7 +72,8 @@ protected:
         timer.start();
         std::optional<std::vector<QImage>> marked = comparePage(*this, rasters, area, setup);
         const double total = secondsOf(timer);
-        const double workers = times.splitting + times.firstStarts + times.workers;
+        // The first starts lie within the workers' time already.
+        const double workers = times.splitting + times.workers;
         stages["workers"] += workers;
         stages["count"] += times.count;
         // Joining, outlines, marking and whatever lies between the measured steps.

@@ -65,3 +65,12 @@ void cmykDisplayTransform::convertRow(const uint8_t *cmyk, uint8_t *rgb, int64_t
         return;
     cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_.get()), cmyk, rgb, cmsUInt32Number(pixels));
 }
+
+void cmykDisplayTransform::convertRows(const uint8_t *cmyk, int64_t cmykStride, uint8_t *rgb, int64_t rgbStride,
+                                       int64_t pixels, int64_t rows) const
+{
+    if (!transform_ || pixels <= 0 || rows <= 0)
+        return;
+    cmsDoTransformLineStride(static_cast<cmsHTRANSFORM>(transform_.get()), cmyk, rgb, cmsUInt32Number(pixels),
+                             cmsUInt32Number(rows), cmsUInt32Number(cmykStride), cmsUInt32Number(rgbStride), 0, 0);
+}

@@ -21,6 +21,12 @@ public:
 
     // Converts `pixels` CMYK pixels into `pixels` RGB triplets.
     void convertRow(const uint8_t *cmyk, uint8_t *rgb, int64_t pixels) const;
+    // Converts `rows` rows of `pixels` pixels, each row `cmykStride` and
+    // `rgbStride` bytes after the one before. Several threads may convert
+    // through one transform at once: each conversion keeps its own copy of
+    // the transform's cache.
+    void convertRows(const uint8_t *cmyk, int64_t cmykStride, uint8_t *rgb, int64_t rgbStride, int64_t pixels,
+                     int64_t rows) const;
 
 private:
     struct transformDeleter {

@@ -65,6 +65,7 @@ bool tiffRasterReader::open(const QString &path)
         l.xResolution = xres;
     }
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &l.resolutionUnit);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);
     layout_ = l;
     return true;
 }

@@ -23,6 +23,7 @@ struct tiffRasterLayout {
     bool hasXResolution = false;
     float xResolution = 0;
     uint16_t resolutionUnit = 2;
+    uint32_t rowsPerStrip = 0;
 };
 
 // One page raster opened for reading: the layout is read on open, pixels only
@@ -43,7 +44,8 @@ public:
     // Bytes of one stored row as the file holds it (contiguous samples).
     int64_t rowBytes() const;
     // Reads stored row `row` into `buffer` (rowBytes() long). Rows must be
-    // asked in order from 0: compressed strips cannot be read backwards.
+    // asked in order from 0, or from the first row of a strip on: compressed
+    // strips cannot be read backwards nor entered in the middle.
     bool readRow(uint32_t row, uint8_t *buffer);
 
 private:

@@ -178,6 +178,21 @@ TEST_F(bandWorkersTest, aBandJobFileThatCannotBeWrittenIs901AndEndsTheOtherWorke
     expectNoWorkerLeft(2);
 }
 
+// The poll period is the longest wait: a page whose workers have ended is
+// read at once, not after the rest of the period.
+TEST_F(bandWorkersTest, endedWorkersCutThePollWaitShort)
+{
+    writeTable("* good");
+    auto engine = twoBandEngine(fakeWorker());
+    engine->pollSeconds = 60;
+    QElapsedTimer timer;
+    timer.start();
+    engine->run(0);
+    EXPECT_EQ(engine->error, 0);
+    EXPECT_EQ(engine->differentList, std::vector<int64_t>{0});
+    EXPECT_LT(timer.elapsed(), 30000);
+}
+
 TEST_F(bandWorkersTest, cancelEndsHangingWorkersWith14)
 {
     writeTable("0 good\n1 late");

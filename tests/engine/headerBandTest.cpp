@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,37 @@ TEST_F(headerBandTest, JoiningCentresTheNarrowerPictureAboveOrBelow)
             }
         }
         EXPECT_EQ(header.pixelColor(0, 0), QColor(Qt::red)) << "inputs stay as they were";
+    }
+}
+
+// A tall page of varied pixels, joined on all processors, equals the two
+// pictures painted onto white; pictures of another format join the same way.
+TEST_F(headerBandTest, JoiningEqualsPaintingOntoWhite)
+{
+    QImage page(37, 900, QImage::Format_RGB888);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x * y) & 0xFF));
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    QImage header = solid(50, 9, Qt::red);
+    header.setPixel(3, 4, qRgb(1, 2, 3));
+    for (const int64_t state : {0, 1}) {
+        band.job->headerState = state;
+        QImage expected(50, 909, QImage::Format_RGB888);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(0, state == 0 ? 0 : 900), header);
+            painter.drawImage(QPoint(6, state == 0 ? 9 : 0), page);
+        }
+        const QImage joined = headerBand::combinePictures(*band.job, header, page);
+        EXPECT_EQ(joined, expected) << state;
+        EXPECT_EQ(joined.format(), QImage::Format_RGB888);
+        EXPECT_EQ(joined.dotsPerMeterX(), 11811);
+        const QImage other = headerBand::combinePictures(*band.job, header.convertToFormat(QImage::Format_RGB32),
+                                                         page.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(other, expected) << state;
     }
 }
 

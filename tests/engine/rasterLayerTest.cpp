@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -168,6 +170,138 @@ TEST_F(RasterFileTest, CmykPageBufferLayout)
     ASSERT_EQ(same.open(path("cmyk.tif")), 0);
     ASSERT_EQ(same.layCmyk(page, 8, 10, 0, 0), 0);
     EXPECT_EQ(page, f.data);
+}
+
+// Rows that land whole on the page go straight into it, also when the raster
+// starts below the page's top or above it; every other byte stays no ink.
+TEST_F(RasterFileTest, CmykWholeRowsAtVerticalOffsets)
+{
+    tiffFixture f;
+    f.width = 6;
+    f.height = 5;
+    f.samples = 4;
+    f.photometric = 5;
+    f.inkSet = 1;
+    for (size_t i = 0; i < size_t(6 * 5 * 4); ++i)
+        f.data.push_back(uint8_t(i + 1));
+    ASSERT_TRUE(f.write(path("rows.tif")));
+    struct Case { const char *name; int64_t pageWidth, pageHeight, x0, y0; };
+    const Case cases[] = {
+        {"below the top, right of the left edge", 9, 8, 2, 3},
+        {"above the top", 6, 5, 0, -2},
+        {"cut at the bottom", 7, 3, 1, 1},
+        {"entirely below the page", 6, 4, 0, 4},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> expected(size_t(c.pageWidth * c.pageHeight * 4), 0);
+        for (int64_t r = 0; r < 5; ++r) {
+            const int64_t y = c.y0 + r;
+            if (y < 0 || y >= c.pageHeight)
+                continue;
+            std::copy(f.data.begin() + r * 24, f.data.begin() + (r + 1) * 24,
+                      expected.begin() + (y * c.pageWidth + c.x0) * 4);
+        }
+        pageRaster raster;
+        ASSERT_EQ(raster.open(path("rows.tif")), 0) << c.name;
+        std::vector<uint8_t> page;
+        ASSERT_EQ(raster.layCmyk(page, c.pageWidth, c.pageHeight, c.x0, c.y0), 0) << c.name;
+        EXPECT_EQ(page, expected) << c.name;
+    }
+}
+
+// The display picture is converted in blocks of rows on several threads; it
+// equals the page converted row by row on one, also for a width whose RGB
+// rows are padded.
+TEST_F(RasterFileTest, DisplayPictureEqualsRowByRowConversion)
+{
+    cmykDisplayTransform t;
+    ASSERT_TRUE(t.open(coreObject::substituteProfilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                       coreObject::substituteProfilePath(QStringLiteral("Generic RGB Profile.icc"))));
+    const int64_t width = 37;
+    const int64_t height = 700;
+    std::vector<uint8_t> page(size_t(width * height * 4));
+    uint32_t state = 12345;
+    for (size_t i = 0; i < page.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        // Runs of equal pixels as well as changes, so the transform's cache is both hit and missed.
+        page[i] = (i / 64) % 3 == 0 ? uint8_t((i / 256) * 7) : uint8_t(state >> 24);
+    }
+    const QImage picture = cmykDisplayPicture(page, width, height, t);
+    ASSERT_EQ(picture.width(), width);
+    ASSERT_EQ(picture.height(), height);
+    std::vector<uint8_t> rgb(size_t(width * 3));
+    for (int64_t y = 0; y < height; ++y) {
+        t.convertRow(page.data() + y * width * 4, rgb.data(), width);
+        ASSERT_EQ(std::memcmp(picture.constScanLine(int(y)), rgb.data(), rgb.size()), 0) << y;
+    }
+    EXPECT_TRUE(cmykDisplayPicture(std::vector<uint8_t>(10), width, height, t).isNull());
+}
+
+// The display picture made straight from the file, block by block on
+// several threads, equals the page buffer's converted picture: compressed
+// strips entered mid-block, uncompressed rendered rasters, every placement.
+TEST_F(RasterFileTest, CmykPictureEqualsConvertedPageBuffer)
+{
+    cmykDisplayTransform t;
+    ASSERT_TRUE(t.open(coreObject::substituteProfilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                       coreObject::substituteProfilePath(QStringLiteral("Generic RGB Profile.icc"))));
+    const uint32_t width = 29;
+    const uint32_t height = 650;
+    std::vector<uint8_t> samples;
+    uint32_t state = 99;
+    for (size_t i = 0; i < size_t(width) * height * 4; ++i) {
+        state = state * 1103515245u + 12345u;
+        samples.push_back((i / 40) % 4 == 0 ? uint8_t(0) : uint8_t(state >> 24));
+    }
+    tiffFixture lzw;
+    lzw.width = width;
+    lzw.height = height;
+    lzw.samples = 4;
+    lzw.photometric = 5;
+    lzw.inkSet = 1;
+    lzw.rowsPerStrip = 3;
+    lzw.data = samples;
+    ASSERT_TRUE(lzw.write(path("lzw.tif")));
+    cmykTiffWriter writer;
+    ASSERT_TRUE(writer.write(path("render.tif"), samples.data(), int(width), int(height), int(width) * 4, 300));
+
+    struct Case { const char *name; int64_t pageWidth, pageHeight, x0, y0; };
+    const Case cases[] = {
+        {"same size", width, height, 0, 0},
+        {"placed inside a larger page", width + 7, height + 90, 3, 41},
+        {"cut on every side", width - 6, height - 100, -2, -37},
+        {"right of the page", width, height, int64_t(width) + 1, 0},
+        {"below the page", width, 300, 0, 400},
+    };
+    for (const QString &file : {path("lzw.tif"), path("render.tif")}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(file.toStdString() + " " + c.name);
+            pageRaster laid;
+            ASSERT_EQ(laid.open(file), 0);
+            std::vector<uint8_t> buffer;
+            ASSERT_EQ(laid.layCmyk(buffer, c.pageWidth, c.pageHeight, c.x0, c.y0), 0);
+            const QImage expected = cmykDisplayPicture(buffer, c.pageWidth, c.pageHeight, t);
+            pageRaster drawn;
+            ASSERT_EQ(drawn.open(file), 0);
+            QImage picture;
+            ASSERT_EQ(drawn.drawCmykPicture(picture, c.pageWidth, c.pageHeight, c.x0, c.y0, t), 0);
+            ASSERT_EQ(picture.size(), expected.size());
+            ASSERT_EQ(picture.format(), QImage::Format_RGB888);
+            for (int y = 0; y < picture.height(); ++y)
+                ASSERT_EQ(std::memcmp(picture.constScanLine(y), expected.constScanLine(y), size_t(c.pageWidth) * 3), 0)
+                    << "row " << y;
+        }
+    }
+
+    // Pixel data that is not there: the rows cannot be read.
+    tiffFixture missing = lzw;
+    missing.headerOnly = true;
+    ASSERT_TRUE(missing.write(path("missing.tif")));
+    pageRaster broken;
+    ASSERT_EQ(broken.open(path("missing.tif")), 0);
+    QImage picture;
+    EXPECT_EQ(broken.drawCmykPicture(picture, width, height, 0, 0, t), 19);
+    EXPECT_TRUE(picture.isNull());
 }
 
 // The rendered pages of PDF inputs arrive as the PDF layer's CMYK TIFF files.

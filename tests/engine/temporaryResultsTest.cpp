@@ -53,6 +53,28 @@ TEST_F(temporaryResultsTest, fourFilesWrittenAndReadBack)
     }
 }
 
+// A page of many strips is decoded strip by strip on several threads: it
+// comes back exactly, and a file cut short gives nothing rather than a part.
+TEST_F(temporaryResultsTest, manyStripsReadBackExactlyOrNotAtAll)
+{
+    const QString folder = temporaryFolder();
+    QImage page(301, 3000, QImage::Format_RGB888);
+    for (int y = 0; y < page.height(); ++y) {
+        uint8_t *row = page.scanLine(y);
+        for (int x = 0; x < page.width() * 3; ++x)
+            row[x] = uint8_t((x * 7 + y * 13 + (x * y) % 11) & 0xFF);
+    }
+    const std::vector<QImage> pictures{page, page};
+    ASSERT_TRUE(writeTemporaryResults(folder, "K", 0, 300, pictures, pictures));
+    EXPECT_EQ(readTemporaryResult(folder, "K", 0, 1, 0), page);
+
+    QFile file(QDir(folder).filePath(temporaryResultName("K", 0, 1, 1)));
+    const qint64 size = file.size();
+    ASSERT_GT(size, 0);
+    ASSERT_TRUE(file.resize(size / 2));
+    EXPECT_TRUE(readTemporaryResult(folder, "K", 0, 1, 1).isNull());
+}
+
 TEST_F(temporaryResultsTest, missingOrOutOfRangeGivesNothingAndTheFolderIsMade)
 {
     const QString folder = QDir(temporaryFolder()).filePath("gone");

@@ -55,7 +55,7 @@ bool tiffFixture::write(const QString &path) const
                 TIFFWriteTile(tif, tile.data(), x, y, 0, 0);
         return true;
     }
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(2));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     if (planar == PLANARCONFIG_SEPARATE) {
         const size_t planeRow = (size_t(width) * bits + 7) / 8;
         std::vector<uint8_t> row(planeRow, 0);

@@ -20,6 +20,7 @@ struct tiffFixture {
     bool headerOnly = false;      // declares the size, writes no pixel data
     float xResolution = 300;      // <= 0: tag not written
     uint16_t resolutionUnit = 2;
+    uint32_t rowsPerStrip = 2;
     std::vector<uint8_t> data;
 
     // Bytes of one stored row.

@@ -2,6 +2,7 @@
 
 #include "engine/brenkObject.h"
 #include "engine/inspectionPanel.h"
+#include "engine/pageComparison.h"
 
 #include <QImage>
 #include <QString>
@@ -16,6 +17,7 @@ public:
     using brenkObject::brenkObject;
     QString program;            // empty: the worker beside the test program
     int64_t processors = 4;
+    double pollSeconds = pageComparisonSetup().pollSeconds;
     std::vector<QImage> marked;
 
 protected:
@@ -24,6 +26,15 @@ protected:
         return program.isEmpty() ? brenkObject::getConsoleApplication() : program;
     }
     int64_t processorCount() const override { return processors; }
+    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    {
+        pageComparisonSetup setup;
+        setup.program = getConsoleApplication();
+        setup.processors = processorCount();
+        setup.silenceLimitSeconds = workerSilenceSeconds;
+        setup.pollSeconds = pollSeconds;
+        return comparePage(*this, rasters, area, setup);
+    }
     bool temporarySavings(const std::vector<QImage> &pictures) override
     {
         marked = pictures;
