@@ -22,10 +22,17 @@ fs::path localPath(const QString &path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// The hidden name under which a file waits in its folder until it gets its own name.
+// The hidden name under which a file waits in its folder until it gets its own
+// name. An item already there is never ours to delete: it may be a file of the
+// folder, or the only copy left by a filing that was cut short, so a free name
+// is taken instead.
 QString waitingName(const QString &folder, const QString &name)
 {
-    return QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".filing"));
+    const QDir dir(folder);
+    QString waiting = dir.filePath(QStringLiteral(".") + name + QStringLiteral(".filing"));
+    for (int64_t n = 2; itemExists(waiting); ++n)
+        waiting = dir.filePath(QStringLiteral(".") + name + u'.' + QString::number(n) + QStringLiteral(".filing"));
+    return waiting;
 }
 
 bool insideFolder(const QString &canonical, const QString &folderCanonical)
@@ -102,12 +109,10 @@ bool runFiling::stockCopies()
     for (int version = 0; version < 2; ++version) {
         const QString name = stockCopyName(day, number, version == 1, fileExtension);
         const QString waiting = waitingName(folder, name);
-        if (itemExists(waiting))
-            removeFile(waiting);
         // The copy waits under a hidden name, so a half-written copy never carries a dated name.
         if (!copyFile(inputs[version], waiting) || !renameFile(waiting, stock.filePath(name))) {
             if (itemExists(waiting))
-                removeFile(waiting);
+                removeFile(waiting);  // the half-written copy under the name just found free
             error = codeStockFailed;
             return false;
         }
@@ -171,8 +176,7 @@ bool runFiling::moveNewFile(const QString &oldFolder, QString &placed)
     const QString target = QDir(oldFolder).filePath(name);
     const QString waiting = waitingName(oldFolder, name);
     bool moved = false;
-    if (QFileInfo(oldFolder).isDir() && (!itemExists(waiting) || removeFile(waiting)) &&
-        renameFile(newInput, waiting)) {
+    if (QFileInfo(oldFolder).isDir() && renameFile(newInput, waiting)) {
         moved = true;
         if (replaceFile(waiting, target)) {
             placed = target;

@@ -320,6 +320,27 @@ TEST_F(runFilingTest, SameNameNewFileNotPutInPlaceKeepsTheOldVersion)
     EXPECT_EQ(read(filing.newInput), "new");
 }
 
+TEST_F(runFilingTest, ItemsAtTheWaitingNamesAreNeverDeleted)
+{
+    // What sits under a waiting name may be the only copy of a version, left
+    // by a filing that was cut short.
+    flags(true, false, true);
+    QDir(path(QStringLiteral("stock"))).mkpath(QStringLiteral("A123_v2"));
+    const QString leftInOld = inOld(QStringLiteral(".A123_v2.pdf.filing"));
+    const QString leftInStock = path(QStringLiteral("stock/A123_v2/.2024-05-01(1)新版.pdf.filing"));
+    write(leftInOld, "left", newModified);
+    write(leftInStock, "left", newModified);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_EQ(read(leftInOld), "left");
+    EXPECT_EQ(read(leftInStock), "left");
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+    EXPECT_FALSE(QFileInfo::exists(inOld(QStringLiteral("A123_v1.pdf"))));
+    EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"))), "old");
+    EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)新版.pdf"))), "new");
+    const QStringList hidden = allFiles().filter(QStringLiteral("/."));
+    EXPECT_EQ(hidden.size(), 2) << hidden.join(u' ').toStdString();
+}
+
 TEST_F(runFilingTest, HostileNamesStayInsideTheStockFolder)
 {
     struct row {
