@@ -73,16 +73,21 @@ bool runFiling::adjustLater(const QString &watchFolder)
             return !removeOld || removeOldFile(oldFolder);
         // The old version goes only once the new one is in place.
         stage = codeMoveFailed;
-        QString placed;
-        if (!moveNewFile(oldFolder, placed))
+        const bool oldGoesLater = removeOld && QFileInfo(oldInput).fileName() != QFileInfo(newInput).fileName();
+        QString placed, displaced;
+        if (!moveNewFile(oldFolder, oldGoesLater, placed, displaced))
             return false;
-        if (removeOld && QFileInfo(oldInput).fileName() != QFileInfo(newInput).fileName()) {
+        if (oldGoesLater) {
             stage = codeOldFileFailed;
             if (!removeOldFile(oldFolder)) {
-                // The old file is still there: taking the new one back leaves both where they were.
-                renameFile(placed, newInput);
+                // The old file is still there: taking the new one back, and the file
+                // it displaced with it, leaves everything where it was.
+                if (renameFile(placed, newInput) && !displaced.isEmpty())
+                    renameFile(displaced, placed);
                 return false;
             }
+            if (!displaced.isEmpty())
+                removeFile(displaced);
         }
         return true;
     } catch (...) {
@@ -170,7 +175,7 @@ bool runFiling::removeOldFile(const QString &oldFolder)
     return false;
 }
 
-bool runFiling::moveNewFile(const QString &oldFolder, QString &placed)
+bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, QString &placed, QString &displaced)
 {
     const QString name = QFileInfo(newInput).fileName();
     const QString target = QDir(oldFolder).filePath(name);
@@ -178,10 +183,21 @@ bool runFiling::moveNewFile(const QString &oldFolder, QString &placed)
     bool moved = false;
     if (QFileInfo(oldFolder).isDir() && renameFile(newInput, waiting)) {
         moved = true;
-        if (replaceFile(waiting, target)) {
+        // While a later step may still fail, a file of the new input's name is
+        // set aside rather than replaced, so that it can be put back.
+        bool setAside = !keepDisplaced || !itemExists(target);
+        if (!setAside) {
+            const QString aside = waitingName(oldFolder, name);
+            setAside = renameFile(target, aside);
+            if (setAside)
+                displaced = aside;
+        }
+        if (setAside && replaceFile(waiting, target)) {
             placed = target;
             return true;
         }
+        if (!displaced.isEmpty() && renameFile(displaced, target))
+            displaced.clear();
     }
     if (moved)
         renameFile(waiting, newInput);

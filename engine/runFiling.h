@@ -53,7 +53,9 @@ private:
     bool stockChain(QString &folder);
     bool oldFolderReady(const QString &oldFolder);
     bool removeOldFile(const QString &oldFolder);
-    bool moveNewFile(const QString &oldFolder, QString &placed);
+    // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
+    // of that name is kept aside under a hidden name, given in `displaced`.
+    bool moveNewFile(const QString &oldFolder, bool keepDisplaced, QString &placed, QString &displaced);
 
     QString fileStockFolder;
 };

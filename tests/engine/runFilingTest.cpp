@@ -341,6 +341,42 @@ TEST_F(runFilingTest, ItemsAtTheWaitingNamesAreNeverDeleted)
     EXPECT_EQ(hidden.size(), 2) << hidden.join(u' ').toStdString();
 }
 
+TEST_F(runFilingTest, FileOfTheNewNameInOldFolderComesBackWhenFilingFails)
+{
+    // "旧版" holds, besides the old file, an earlier file of the new input's name.
+    struct row {
+        const char *what;
+        const char *kind;
+        int at;
+        int64_t code;
+    };
+    const row rows[] = {
+        {"filed", "", 0, 0},
+        {"old file not deleted", "remove", 1, 51},
+        {"new file not put in place", "replace", 1, 8},
+        {"earlier file not set aside", "rename", 2, 8},
+    };
+    for (const row &r : rows) {
+        SetUp();
+        write(inOld(QStringLiteral("A123_v2.pdf")), "earlier", oldModified);
+        flags(false, false, true);
+        filing.arm(QString::fromUtf8(r.kind), r.at);
+        EXPECT_EQ(filing.adjustLater(watch()), r.code == 0) << r.what;
+        EXPECT_EQ(filing.error, r.code) << r.what;
+        if (r.code == 0) {
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new") << r.what;
+            EXPECT_FALSE(QFileInfo::exists(inOld(QStringLiteral("A123_v1.pdf")))) << r.what;
+        } else {
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "earlier") << r.what;
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old") << r.what;
+            EXPECT_EQ(read(filing.newInput), "new") << r.what;
+        }
+        for (const QString &file : allFiles())
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << r.what << ": " << file.toStdString();
+        filing.arm(QString(), 0);
+    }
+}
+
 TEST_F(runFilingTest, HostileNamesStayInsideTheStockFolder)
 {
     struct row {
