@@ -62,16 +62,10 @@ bool settingsIO::writerFile(const char *fileName, const QString &path, bool mayC
     return !file.isEmpty();
 }
 
-bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path)
+bool settingsIO::writeSettingsFile(const char *fileName, const QString &path, bool mayCreate, const QByteArray &text)
 {
-    error = 0;
-    QByteArray text;
-    if (!buildJobsText(jobs, text)) {
-        error = errorDocument;
-        return false;
-    }
     QString file;
-    if (!writerFile(jobsFileName, path, true, file)) {
+    if (!writerFile(fileName, path, mayCreate, file)) {
         error = errorNoPlace;
         return false;
     }
@@ -80,6 +74,17 @@ bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path
         return false;
     }
     return true;
+}
+
+bool settingsIO::JobsOutput(const std::vector<jobRef> &jobs, const QString &path)
+{
+    error = 0;
+    QByteArray text;
+    if (!buildJobsText(jobs, text)) {
+        error = errorDocument;
+        return false;
+    }
+    return writeSettingsFile(jobsFileName, path, true, text);
 }
 
 bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QString &path, bool flag)
@@ -119,16 +124,7 @@ bool settingsIO::appOutput(const configRef &config, const QString &path)
         error = errorDocument;
         return false;
     }
-    QString file;
-    if (!writerFile(preferencesFileName, path, false, file)) {
-        error = errorNoPlace;
-        return false;
-    }
-    if (!replaceFile(file, text)) {
-        error = errorFile;
-        return false;
-    }
-    return true;
+    return writeSettingsFile(preferencesFileName, path, false, text);
 }
 
 bool settingsIO::appInput(const configRef &config, const QString &path)

@@ -106,6 +106,8 @@ private:
     // The file a writer replaces: the fixed file, or the file a path names, which must exist
     // unless `mayCreate`; false when there is no place for it.
     bool writerFile(const char *fileName, const QString &path, bool mayCreate, QString &file);
+    // Places a whole built text in its file, replacing it in one step.
+    bool writeSettingsFile(const char *fileName, const QString &path, bool mayCreate, const QByteArray &text);
     // The existing file a reader reads: 0, or the code for a missing data folder or file.
     int64_t readerFile(const char *fileName, const QString &path, QString &file);
 
