@@ -6,7 +6,7 @@ target_link_libraries(engine_test PRIVATE MuPDF::MuPDF)
 
 # A PDF pair inspected end to end with real worker processes.
 brenk_add_test(engine_pdf_inspection_test
-  SOURCES tiffFixture.cpp engineTestSupport.cpp pdfInspectionTest.cpp
+  SOURCES tiffFixture.cpp engineTestSupport.cpp pdfInspectionTest.cpp resultIdentityTest.cpp
   LIBS brenk_engine brenk_raster brenk_pdf brenk_cmyk_tiff TIFF::TIFF)
 brenk_install_profiles(engine_pdf_inspection_test_profiles engine_pdf_inspection_test)
 add_dependencies(engine_pdf_inspection_test engine_pdf_inspection_test_profiles brenk_worker)
