@@ -211,13 +211,21 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
     return code;
 }
 
-// Appends every content stream of the page, decoded, one after another.
-void appendContents(fz_context* ctx, pdf_obj* contents, fz_buffer* out)
+// Page contents nest no deeper than this in any file a program writes; a
+// deeper nesting is taken for a damaged page rather than followed.
+constexpr int deepestContents = 32;
+
+// Appends every content stream of the page, decoded, one after another. An
+// array that holds itself, directly or through others, is a damaged page.
+void appendContents(fz_context* ctx, pdf_obj* contents, fz_buffer* out, pdf_cycle_list* up, int depth)
 {
     if (pdf_is_array(ctx, contents)) {
+        pdf_cycle_list here;
+        if (depth >= deepestContents || pdf_cycle(ctx, &here, up, contents))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page contents nest in a cycle or too deep");
         int n = pdf_array_len(ctx, contents);
         for (int i = 0; i < n; ++i)
-            appendContents(ctx, pdf_array_get(ctx, contents, i), out);
+            appendContents(ctx, pdf_array_get(ctx, contents, i), out, &here, depth + 1);
         return;
     }
     if (!pdf_is_stream(ctx, contents))
@@ -253,7 +261,10 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
     pdf_obj* pageResources = NULL;
     pdf_obj* page = NULL;
     pageGeometry g;
+    // What the source page gives is a damaged page when it fails; only the saving is a write failure.
+    int failing = pdfDocument::damaged;
     fz_var(code);
+    fz_var(failing);
     fz_var(dst);
     fz_var(map);
     fz_var(form);
@@ -270,7 +281,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
         map = pdf_new_graft_map(ctx, dst);
 
         form = fz_new_buffer(ctx, 4096);
-        appendContents(ctx, pdf_dict_get(ctx, pageobj, PDF_NAME(Contents)), form);
+        appendContents(ctx, pdf_dict_get(ctx, pageobj, PDF_NAME(Contents)), form, NULL, 0);
         pdf_obj* srcResources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
         resources = srcResources ? pdf_graft_mapped_object(ctx, map, srcResources) : pdf_new_dict(ctx, dst, 0);
         xobject = pdf_new_xobject(ctx, dst, g.mediabox, fz_identity, resources, form);
@@ -298,6 +309,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
         page = pdf_add_page(ctx, dst, fz_make_rect(0, 0, pageWidth, pageHeight), 0, pageResources, content);
         pdf_insert_page(ctx, dst, -1, page);
 
+        failing = pdfDocument::writeFailed;
         pdf_write_options options = pdf_default_write_options;
         options.do_compress = 1;
         pdf_save_document(ctx, dst, name, &options);
@@ -315,7 +327,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
     }
     fz_catch(ctx)
     {
-        code = caughtCode(ctx, pdfDocument::writeFailed);
+        code = caughtCode(ctx, failing);
         keepMessage(ctx, message);
     }
     return code;

@@ -470,6 +470,22 @@ TEST_F(PdfPathTest, RenderingFailures)
     EXPECT_TRUE(noProfile->pdf_pageRasterization(good, boxes, 0, 1).isEmpty());
     EXPECT_EQ(noProfile->error, 18);
 
+    // Contents that hold themselves end the page when it is laid on a larger page.
+    pdfText cyclic;
+    const int catalog = cyclic.reserve();
+    const int tree = cyclic.reserve();
+    const int contents = cyclic.reserve();
+    cyclic.set(contents, "[" + pdfText::ref(cyclic.addStream("", "0 0 0 1 k 0 0 10 10 re f")) + " "
+                             + pdfText::ref(contents) + "]");
+    const int page = cyclic.add("<< /Type /Page /Parent " + pdfText::ref(tree)
+                                + " /MediaBox [0 0 50 50] /Resources << >> /Contents " + pdfText::ref(contents) + " >>");
+    cyclic.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+    cyclic.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    auto relaid = engineFor({good, file(QStringLiteral("cyclic.pdf"), cyclic.build(catalog))});
+    ASSERT_TRUE(relaid->standby(false));
+    relaid->run(0);
+    EXPECT_EQ(relaid->error, 18);
+
     // A page whose raster the loading would refuse is not rendered at all.
     const QString huge = pdf(QStringLiteral("huge.pdf"), {{"/MediaBox [0 0 14400 10]", ""}});
     auto tooLarge = engineFor({huge, huge}, 300);
