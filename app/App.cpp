@@ -4,6 +4,7 @@
 #include "app/singleInstanceLock.h"
 #include "app/windowSplash.h"
 #include "app/windowWatchPlaceholder.h"
+#include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
 #include "shared/houseFont.h"
@@ -55,6 +56,7 @@ int App::programMain()
     if (!Event_Open())
         return 0;
     registerHouseFont();
+    registerResultOutput();
     windowSplash::setMainWindowMaker([] { return new windowWatchPlaceholder; });
     windowSplash::windowSplashImplicit();
     const int code = exec();

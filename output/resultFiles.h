@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// The file name, without extension, of page `page` (from 0) of a document of
+// `pageCount` pages: for TIFF and JPEG the page number from 1 follows the name
+// in parentheses when the document has two or more pages; a PDF holds every
+// page under the bare name.
+QString resultFileStem(const QString &name, int64_t pageCount, int64_t page, int64_t saveType);
+
+// A free hidden name in `folder` to write `fileName` under before it replaces
+// the target; empty when the folder cannot take a file.
+QString reserveTemporaryName(const QString &folder, const QString &fileName);
+
+// Moves the finished file over the target in one step; a target that is not
+// replaced stays as it was. The temporary file is removed when this fails.
+bool replaceWithFinished(const QString &temporary, const QString &target);
+
+// The picture as an 8-bit RGB TIFF (LZW, both resolutions `dpi`), its strips
+// coded on all processors.
+bool writeResultTiff(const QString &path, const QImage &picture, int64_t dpi);

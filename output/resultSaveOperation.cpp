@@ -1,0 +1,127 @@
+#include "resultSaveOperation.h"
+
+#include "engine/brenkObject.h"
+#include "output/resultFiles.h"
+#include "platform/jpeg/jpegPictureFile.h"
+#include "platform/pdf/pdfResultWriter.h"
+#include "shared/fileItems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Points per pixel at `dpi`, by way of millimetres as the page size has always been worked out.
+double pagePoints(int64_t pixels, int64_t dpi)
+{
+    return double(pixels) * (25.4 / double(dpi)) * 2.83465;
+}
+
+} // namespace
+
+resultSaveOperation::resultSaveOperation() = default;
+
+resultSaveOperation::~resultSaveOperation()
+{
+    finish(false);
+}
+
+bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t> &pages, const QString &name,
+                                 int64_t base)
+{
+    if (!saveObject || !engine)
+        return false;
+    brenk = engine;
+    job = engine->job;
+    for (const int64_t page : pages) {
+        const QImage stored = brenk->temporaryPictures(page, 1, base);
+        if (stored.isNull()) {
+            finish(false);
+            return false;
+        }
+        const QImage header = brenk->getHeaderPicture(page);
+        const QImage joined = brenk->combinePictures(header, stored);
+        const QString fileName = resultFileStem(name, brenk->pageCount, page, saveObject->saveType);
+        if (!commit(page, joined, fileName, brenk->dpi)) {
+            finish(false);
+            return false;
+        }
+    }
+    return finish(true);
+}
+
+bool resultSaveOperation::commit(int64_t page, const QImage &picture, const QString &fileName, int64_t dpi)
+{
+    const QString folder = pathToFolderItem(saveObject->savePath);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    // A picture without a resolution has no size to write it at.
+    if (dpi < 1 || picture.isNull())
+        return false;
+    const QString extension = saveObject::saveTypeExtension(saveObject->saveType);
+    const bool skipped = job && job->differenceSave && page >= 0 && size_t(page) < brenk->differentList.size()
+        && brenk->differentList[size_t(page)] == 0;
+    if (!extension.isEmpty() && !skipped) {
+        const QString target = QDir(folder).filePath(fileName + extension);
+        if (!writeFile(folder, target, picture, dpi))
+            return false;
+    }
+    if (saveObject->saveType == 2 && pdf && page == brenk->pageCount - 1)
+        return finish(true);
+    return true;
+}
+
+bool resultSaveOperation::writeFile(const QString &folder, const QString &target, const QImage &picture, int64_t dpi)
+{
+    const int64_t type = saveObject->saveType;
+    if (type == 2) {
+        if (!pdf) {
+            pdf = std::make_unique<pdfResultWriter>();
+            pdfTarget = target;
+            pdfTemporary = reserveTemporaryName(folder, QFileInfo(target).fileName());
+            if (pdfTemporary.isEmpty() || !pdf->create(QFileInfo(target).fileName())) {
+                finish(false);
+                return false;
+            }
+        }
+        const double points = 72.0 / double(dpi);
+        if (!pdf->addPage(picture, pagePoints(picture.width(), dpi), pagePoints(picture.height(), dpi),
+                          picture.width() * points, picture.height() * points)) {
+            finish(false);
+            return false;
+        }
+        return true;
+    }
+    const QString temporary = reserveTemporaryName(folder, QFileInfo(target).fileName());
+    if (temporary.isEmpty())
+        return false;
+    const bool written = type == 0 ? writeResultTiff(temporary, picture, dpi)
+                                   : writeJpegPicture(temporary, picture, saveObject::jpegQualityOf(saveObject->jpegQuarity), dpi);
+    if (!written) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return replaceWithFinished(temporary, target);
+}
+
+bool resultSaveOperation::finish(bool complete)
+{
+    if (!pdf)
+        return true;
+    std::unique_ptr<pdfResultWriter> open = std::move(pdf);
+    const QString temporary = pdfTemporary;
+    const QString target = pdfTarget;
+    pdfTemporary.clear();
+    pdfTarget.clear();
+    if (!complete) {
+        open->discard();
+        QFile::remove(temporary);
+        return false;
+    }
+    if (!open->save(temporary)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return replaceWithFinished(temporary, target);
+}
