@@ -169,6 +169,15 @@ bool brenkObject::standbySteps(bool copy, int64_t &stage)
             return false;
         }
     }
+    // Only regular files are inputs: a FIFO or a device named like one would
+    // block its first reading for ever. It is refused as its kind's bad input.
+    for (const QString &file : std::as_const(inputfiles)) {
+        if (!QFileInfo(file).isFile()) {
+            const QString type = inputFileType(file);
+            error = isPdfType(type) ? codePdf : isTiffType(type) ? codeTiff : codeUnsupported;
+            return false;
+        }
+    }
 
     stage = codeTemporaryFolder;
     folderTemporary = core() ? core()->applicationTemporaryFolder() : QString();

@@ -100,7 +100,8 @@ bool consoleSender::readFileText(QByteArray &text) const
         return false;
     for (int attempt = 1; attempt <= fileAttempts; ++attempt) {
         QFile file(sendfile);
-        if (file.open(QIODevice::ReadOnly)) {
+        // Only a regular file is opened: a FIFO or a device in its place would block the reading for ever.
+        if (QFileInfo(sendfile).isFile() && file.open(QIODevice::ReadOnly)) {
             text = file.readAll();
             const bool ok = file.error() == QFileDevice::NoError;
             file.close();

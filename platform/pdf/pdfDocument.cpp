@@ -3,6 +3,7 @@
 #include "platform/tiff/cmykTiffWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <climits>
 #include <cmath>
@@ -375,6 +376,10 @@ void pdfDocument::close()
 bool pdfDocument::open(const QString& path)
 {
     close();
+    // Only a regular file is a document: opening a FIFO or a device named
+    // like one would wait for a writer that never comes.
+    if (!QFileInfo(path).isFile())
+        return fail(notFound);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(notFound);

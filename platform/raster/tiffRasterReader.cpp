@@ -1,6 +1,7 @@
 #include "tiffRasterReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <mutex>
 
@@ -35,6 +36,9 @@ bool tiffRasterReader::open(const QString &path)
 {
     close();
     silenceLibtiff();
+    // Opening a FIFO or a device would wait for a writer: only regular files are rasters.
+    if (!QFileInfo(path).isFile())
+        return false;
     // Read, not mapped: a page raster is read once, row by row, and mapping it
     // would hold the whole file in the process besides the page buffer.
     TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "rm");

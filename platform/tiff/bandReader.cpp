@@ -3,6 +3,7 @@
 #include "platform/tiff/tiffHandle.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -43,7 +44,8 @@ bool tiffBandReader::open(const QString &path)
 {
     close();
     silenceLibtiff();
-    if (path.isEmpty())
+    // Opening a FIFO or a device would wait for a writer: only regular files are rasters.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     TIFF *raw = TIFFOpen(QFile::encodeName(path).constData(), "rm");
     if (!raw)

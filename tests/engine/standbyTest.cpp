@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +123,48 @@ TEST_F(StandbyTest, PdfPageCounts)
     auto broken = makeEngine({inputPath("old.pdf"), junkInput("broken.pdf")});
     EXPECT_FALSE(broken->standby(false));
     EXPECT_EQ(broken->error, 18);
+}
+
+// Only regular files are inputs. Each check runs in a thread of its own so
+// that an opening that blocks fails the test instead of hanging it: after a
+// while the FIFO is opened for writing and closed, which ends the blocked read.
+TEST_F(StandbyTest, InputsThatAreNoRegularFilesAreRefusedWithoutBlocking)
+{
+    struct Case {
+        const char *name;
+        bool fifo; // a FIFO, otherwise a folder
+        int64_t code;
+    };
+    const Case cases[] = {
+        {"fifo.pdf", true, 18},
+        {"fifo.tif", true, 19},
+        {"folder.tif", false, 52}, // a folder is no file type at all
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = inputPath(QString::fromUtf8(c.name));
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(path));
+        const bool pdf = QFileInfo(path).suffix() == QLatin1String("pdf");
+        const QString other = inputPath(pdf ? "other.pdf" : "other.tif");
+        ASSERT_TRUE(pdf ? writeFile(other, pdfWithPages({fixturePage("/MediaBox [0 0 10 10]", "")}))
+                        : solidRaster(10, 10, 3, 2, {9, 9, 9}).write(other));
+        auto engine = makeEngine({other, path});
+        auto checked = std::async(std::launch::async, [&] {
+            if (engine->standby(false))
+                engine->run(0);
+        });
+        if (checked.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the engine blocked on the input";
+            const int writer = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        checked.wait();
+        EXPECT_EQ(engine->error, c.code);
+    }
 }
 
 TEST_F(StandbyTest, TemporaryFolderEmptied)

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Console output of the worker reaches the senders through a real event dispatcher.
@@ -48,6 +50,7 @@ runResult runWorker(const QStringList &args)
 {
     QProcess p;
     p.start(workerProgram(), args);
+    // A worker that blocks is killed when p goes.
     EXPECT_TRUE(p.waitForFinished(60000));
     runResult r;
     r.exitCode = p.exitCode();
@@ -183,12 +186,14 @@ TEST(workerRun, failuresEndWithErrorAndLeaveTheJobFile)
 {
     pagePair pages;
     const QString job = pages.folder + "/band.xml";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pages.folder + "/fifo.tif").constData(), 0600), 0);
     struct Case {
         const char *name;
         std::function<void(consoleSender &)> spoil;
     } cases[] = {
         {"old path names no TIFF", [&](consoleSender &s) { s.beforePath = job; }},
         {"new path missing", [&](consoleSender &s) { s.afterPath = pages.folder + "/none.tif"; }},
+        {"new path names a FIFO", [&](consoleSender &s) { s.afterPath = pages.folder + "/fifo.tif"; }},
         {"bytes per pixel 5", [](consoleSender &s) { s.pixelByte = 5; }},
         {"bytes per pixel 3 for a CMYK file", [](consoleSender &s) { s.pixelByte = 3; }},
         {"band below the page", [](consoleSender &s) { s.trimmingSize->y = 45; }},
@@ -214,7 +219,9 @@ TEST(workerRun, argumentErrors)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("absent.xml");
-    for (const QStringList &args : {QStringList{}, QStringList{""}, QStringList{missing}}) {
+    const QString fifo = dir.filePath("fifo.xml");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &args : {QStringList{}, QStringList{""}, QStringList{missing}, QStringList{fifo}}) {
         SCOPED_TRACE(args.join(',').toStdString());
         const runResult r = runWorker(args);
         EXPECT_EQ(r.lines, QList<QByteArray>{"error|"});
