@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inspectionPanel.h"
 #include "platform/pdf/pdfPageBox.h"
 #include "shared/jobObject.h"
 #include "shared/pointObject.h"
@@ -18,7 +19,6 @@
 
 class QWidget;
 class cmykDisplayTransform;
-class inspectionPanel;
 
 // One inspection: the comparison of the old version (index 0) and the new
 // version (index 1) of one document, two PDF or two TIFF files, under its own
@@ -39,8 +39,8 @@ public:
     jobRef job;
     int64_t pageCount = 0;
     // The run monitor, or none: every call through it is skipped when none is
-    // linked. The monitor sets it and must clear it before it goes away.
-    inspectionPanel *panel = nullptr;
+    // linked. The link owns nothing and reads as none once the monitor is gone.
+    panelLink panel;
     std::vector<int64_t> differentList;
     progressRef progress;
     int64_t dpi = 0;
