@@ -1,33 +1,10 @@
 #include "runTestSupport.h"
 
-#include "shared/coreObject.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
-
-void runWindowTest::SetUp()
-{
-    root = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(root->isValid());
-    QDir(root->path()).mkpath(QStringLiteral("data"));
-    QDir(root->path()).mkpath(QStringLiteral("in"));
-    coreObject::setApplicationDataLocation(QDir(root->path()).filePath(QStringLiteral("data")));
-    core() = std::make_shared<coreObject>();
-}
-
-void runWindowTest::TearDown()
-{
-    core().reset();
-    coreObject::setApplicationDataLocation(QString());
-}
-
-QString runWindowTest::inputPath(const QString &name) const
-{
-    return QDir(root->path()).filePath(QStringLiteral("in/") + name);
-}
 
 QString runWindowTest::writeFile(const QString &relativePath, const QByteArray &content) const
 {

@@ -74,6 +74,18 @@ public:
 
 class windowWorkerTest : public runWindowTest {
 protected:
+    // A real engine, prepared, on a generated TIFF pair of one changed area.
+    brenkRef makeRealEngine(pairSpace space, uint32_t width, uint32_t height, const QRect &change)
+    {
+        const QString oldPath = inputPath(QStringLiteral("old.tif"));
+        const QString newPath = inputPath(QStringLiteral("new.tif"));
+        EXPECT_TRUE(writePagePair(oldPath, newPath, space, width, height, {change}, 72));
+        auto engine = std::make_shared<brenkObject>(core()->samplePresets.at(0), QStringList{oldPath, newPath},
+                                                    QStringList{oldPath, newPath});
+        EXPECT_TRUE(engine->standby(false)) << engine->error;
+        return engine;
+    }
+
     std::shared_ptr<scriptedEngine> makeEngine(int64_t pages)
     {
         const QStringList files = {writeFile(QStringLiteral("in/old.pdf")), writeFile(QStringLiteral("in/new.pdf"))};
@@ -244,12 +256,8 @@ TEST_F(windowWorkerTest, TheEngineLinkEmptiesWhenTheMonitorGoes)
 
 TEST_F(windowWorkerTest, RealInspectionRunsThroughTheMonitor)
 {
-    const QString oldPath = inputPath(QStringLiteral("old.tif"));
-    const QString newPath = inputPath(QStringLiteral("new.tif"));
-    ASSERT_TRUE(writePagePair(oldPath, newPath, pairSpace::rgb, 240, 160, {QRect(40, 40, 30, 20)}, 72));
-    auto engine = std::make_shared<brenkObject>(core()->samplePresets.at(0), QStringList{oldPath, newPath},
-                                                QStringList{oldPath, newPath});
-    ASSERT_TRUE(engine->standby(false)) << engine->error;
+    auto engine = makeRealEngine(pairSpace::rgb, 240, 160, QRect(40, 40, 30, 20));
+    ASSERT_EQ(engine->error, 0);
 
     windowWorker monitor(engine);
     QStringList lines;
@@ -268,7 +276,7 @@ TEST_F(windowWorkerTest, RealInspectionRunsThroughTheMonitor)
     EXPECT_EQ(monitor.statusBar()->value(), 100);
     EXPECT_TRUE(showsPicture(monitor.beforeContainer()));
     EXPECT_TRUE(showsPicture(monitor.afterContainer()));
-    EXPECT_EQ(monitor.afterContainer()->texPath()->text(), newPath);
+    EXPECT_EQ(monitor.afterContainer()->texPath()->text(), inputPath(QStringLiteral("new.tif")));
     EXPECT_TRUE(lines.contains(QStringLiteral("old.tif と new.tif の差分を検出中...")) ||
                 lines.contains(QStringLiteral("old.tif と new.tif の検査結果の作成中...")))
         << lines.join(u'|').toStdString();
@@ -277,12 +285,8 @@ TEST_F(windowWorkerTest, RealInspectionRunsThroughTheMonitor)
 
 TEST_F(windowWorkerTest, CancelWhileRealWorkersCompareEndsThemWithCode14)
 {
-    const QString oldPath = inputPath(QStringLiteral("old.tif"));
-    const QString newPath = inputPath(QStringLiteral("new.tif"));
-    ASSERT_TRUE(writePagePair(oldPath, newPath, pairSpace::cmyk, 2400, 2400, {QRect(400, 400, 300, 200)}, 72));
-    auto engine = std::make_shared<brenkObject>(core()->samplePresets.at(0), QStringList{oldPath, newPath},
-                                                QStringList{oldPath, newPath});
-    ASSERT_TRUE(engine->standby(false)) << engine->error;
+    auto engine = makeRealEngine(pairSpace::cmyk, 2400, 2400, QRect(400, 400, 300, 200));
+    ASSERT_EQ(engine->error, 0);
 
     windowWorker monitor(engine);
     int workersAtCancel = 0;
