@@ -3,13 +3,17 @@
 #include "app/appVersion.h"
 #include "app/singleInstanceLock.h"
 #include "app/windowSplash.h"
-#include "app/windowWatchPlaceholder.h"
+#include "app/pictureItem.h"
+#include "app/winConfig.h"
+#include "app/windowInfo.h"
 #include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
 #include "shared/houseFont.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_macintosh.h"
+#include "ui/watch/watchNeighbours.h"
+#include "ui/watch/windowWatch.h"
 
 App::App(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -48,6 +52,29 @@ void App::Event_Close()
         appMutex()->Leave();
 }
 
+void installWatchServices()
+{
+    watchServices &services = watchWindowServices();
+    services.showAbout = [](QWidget *opener) { windowInfo::showModal(opener); };
+    services.editPreferences = [](QWidget *opener, const configRef &config) { return winConfig::edit(opener, config); };
+    services.releaseInstanceLock = [] {
+        if (appMutex())
+            appMutex()->Leave();
+    };
+    services.picture = [](const QString &name, qreal ratio) {
+        static const std::pair<const char *, pictureItemRef (*)()> pictures[] = {
+            {"banner_server_600", banner_server_600}, {"icon_job_30", icon_job_30},
+            {"icon_folder_on_30", icon_folder_on_30}, {"icon_folder_err_30", icon_folder_err_30},
+            {"icon_folder_off_30", icon_folder_off_30}};
+        for (const auto &[pictureName, get] : pictures)
+            if (name == QLatin1String(pictureName))
+                if (const pictureItemRef picture = get())
+                    return picture->pixmap(ratio);
+        return QPixmap();
+    };
+    services.versionText = [] { return applicationShortVersion(); };
+}
+
 int App::programMain()
 {
     openFileTypesBuild();
@@ -57,7 +84,13 @@ int App::programMain()
         return 0;
     registerHouseFont();
     registerResultOutput();
-    windowSplash::setMainWindowMaker([] { return new windowWatchPlaceholder; });
+    installWatchServices();
+    windowWatch::closeOnQuitSignals();
+    windowSplash::setMainWindowMaker([] {
+        auto *window = new windowWatch;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
     windowSplash::windowSplashImplicit();
     const int code = exec();
     Event_Close();

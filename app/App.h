@@ -24,5 +24,9 @@ public:
     void Event_Close();
 };
 
+// Gives the watch window the shell's About and preferences windows, pictures,
+// version and single-instance lock.
+void installWatchServices();
+
 // The application object, typed; null before it exists.
 App *theApp();

@@ -8,7 +8,8 @@
 #include "app/winConfig.h"
 #include "app/windowInfo.h"
 #include "app/windowSplash.h"
-#include "app/windowWatchPlaceholder.h"
+#include "app/App.h"
+#include "ui/watch/windowWatch.h"
 #include "appFixture.h"
 #include "shared/coreObject.h"
 #include "ui/controls/LabelUnity.h"
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
     entry->message = QStringLiteral("ジョブ設定ファイルを読み込めませんでした");
     entry->error = true;
     core()->logs.push_back(entry);
-    auto *main = new windowWatchPlaceholder;
+    installWatchServices();
+    auto *main = new windowWatch;
     main->show();
     save(main, out, "main.png");
     main->hide();

@@ -1,13 +1,15 @@
 #include "app/singleInstanceLock.h"
 #include "app/splashLoader.h"
 #include "app/windowSplash.h"
-#include "app/windowWatchPlaceholder.h"
+#include "app/App.h"
 #include "appFixture.h"
 
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "ui/controls/CanvasUnity.h"
 #include "ui/controls/LabelUnity.h"
+#include "ui/controls/ListUnity.h"
+#include "ui/watch/windowWatch.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -60,7 +62,7 @@ TEST(windowSplash, opensBorderlessLoadsWithItsStatusLinesThenHandsOverToTheMainW
     windowSplash::setMainWindowMaker(nullptr);
 }
 
-TEST(windowWatchPlaceholder, closingWritesTheLogFileAndGivesTheLockBack)
+TEST(windowWatch, closingWritesTheLogFileAndGivesTheLockBack)
 {
     appDataFixture data;
     QDir().mkpath(data.dataFolder());
@@ -71,9 +73,13 @@ TEST(windowWatchPlaceholder, closingWritesTheLogFileAndGivesTheLockBack)
     appMutex() = singleInstanceLock::atPath(QDir(data.location()).filePath(singleInstanceLock::name));
     ASSERT_TRUE(appMutex()->TryEnter());
 
-    QPointer<windowWatchPlaceholder> window = new windowWatchPlaceholder;
+    installWatchServices();
+    QPointer<windowWatch> window = new windowWatch;
+    window->setAttribute(Qt::WA_DeleteOnClose);
     EXPECT_EQ(window->texVersion()->text(), QStringLiteral("version 2.2.8"));
-    EXPECT_TRUE(window->listLog()->toPlainText().contains(entry->message));
+    ASSERT_EQ(window->listLog()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->listLog()->topLevelItem(0)->text(2), entry->message);
+    EXPECT_FALSE(window->canTitle()->backdrop().isNull()) << "the banner picture did not reach the window";
     window->show();
     window->close();
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The watch window's texts: log messages, the countdown and the refusal to start.
+namespace watchMessages {
+
+inline const QString started = QStringLiteral("監視処理を開始");
+inline const QString stopped = QStringLiteral("監視処理を停止");
+inline const QString watchFolderMissing = QStringLiteral("監視フォルダが見つかりません");
+inline const QString saveFolderMissing = QStringLiteral("保存フォルダが見つかりませんでした");
+inline const QString stockFolderMissing = QStringLiteral("ストックフォルダが見つかりませんでした");
+inline const QString inspected = QStringLiteral("検版完了");
+inline const QString moveToOldFailed = QStringLiteral("新版ファイルを旧版フォルダに移動出来ませんでした");
+// A failure that left no code of its own.
+inline const QString unknownFailure = QStringLiteral("検版処理に失敗しました");
+// A folder of the working layout that cannot be made, or is a link.
+inline const QString layoutUnusable = QStringLiteral("監視フォルダの作業フォルダを用意出来ませんでした");
+// A listed file (or its counterpart) that is a link.
+inline const QString linkSkipped = QStringLiteral("リンクのため処理しませんでした");
+// A new file found in the work folder, put back.
+inline const QString returnedToNew = QStringLiteral("作業フォルダに残っていた新版ファイルを新版フォルダに戻しました");
+inline const QString returnedToError = QStringLiteral("作業フォルダに残っていた新版ファイルをエラーフォルダに移動しました");
+inline const QString returnFailed = QStringLiteral("作業フォルダに残っていた新版ファイルを戻せませんでした");
+inline const QString closeSelfFirst =
+    QStringLiteral("自動検版を実行するには手動検版ウィンドウを閉じる必要があります。");
+
+// "[" + name + "] " + message
+inline QString aboutFile(const QString &name, const QString &message)
+{
+    return u'[' + name + QStringLiteral("] ") + message;
+}
+
+inline QString countdown(int64_t seconds)
+{
+    return QStringLiteral("※ ") + QString::number(seconds) + QStringLiteral(" 秒後に監視検版を自動的に開始します ...");
+}
+
+} // namespace watchMessages

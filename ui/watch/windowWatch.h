@@ -1,0 +1,187 @@
+#pragma once
+
+#include "shared/jobObject.h"
+#include "ui/watch/watchClock.h"
+#include "ui/watch/watchRunner.h"
+
+#include <QMainWindow>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BevelButtonUnity;
+class CanvasUnity;
+class LabelUnity;
+class ListUnity;
+class PushButtonUnity;
+class QFrame;
+class QTimer;
+class busyWheel;
+class settingsIO;
+
+// The server's main window: the job list, the processing log, the watch and
+// stop buttons with the watch loop behind them, the automatic-start countdown
+// and the log file written when it closes, which ends the program.
+class windowWatch : public QMainWindow {
+    Q_OBJECT
+public:
+    // The clock and the runner default to the real ones.
+    explicit windowWatch(std::shared_ptr<watchClock> clock = nullptr, std::shared_ptr<watchRunner> runner = nullptr);
+    ~windowWatch() override;
+
+    // Closes the open watch window (or, with none, ends the event loop) on
+    // SIGTERM and SIGINT, as its close box does.
+    static void closeOnQuitSignals();
+    // The open watch window, or null.
+    static windowWatch *openWindow();
+
+    bool userOperated = false;
+    int64_t startTimerValue = 0;
+    int64_t watchTimerState = 0;
+    int64_t watchTimerValue = 0;
+    // This machine's work folder name inside a watch folder's "._TEMP".
+    QString machineKey;
+    // Makes the settings store of the log write at close (tests give their own).
+    std::function<std::unique_ptr<settingsIO>()> makeStore;
+
+    // A watch pass is under way (it may have been asked to stop).
+    bool passRunning() const { return inPass; }
+    // A close waits for the running pass to end.
+    bool closeDeferred() const { return closeRequested; }
+    // The outcome of the log write at close: 0, or the settings store's code.
+    int64_t logWriteError() const { return writeError; }
+
+    // Controls.
+    QTimer *watchTimer() const { return timerWatch; }
+    QTimer *startTimer() const { return timerStart; }
+    QFrame *rectTitle() const { return titleBand; }
+    LabelUnity *texVersion() const { return version; }
+    CanvasUnity *canTitle() const { return banner; }
+    ListUnity *sorter(int index) const { return sorters[index == 0 ? 0 : 1]; }
+    PushButtonUnity *btnSelf() const { return selfButton; }
+    BevelButtonUnity *btnRun() const { return runButton; }
+    BevelButtonUnity *btnStop() const { return stopButton; }
+    CanvasUnity *canJobs() const { return jobsIcon; }
+    PushButtonUnity *btnJobs() const { return jobsButton; }
+    LabelUnity *texOther(int index) const;
+    QFrame *Separators(int index) const;
+    busyWheel *wheel() const { return wheelControl; }
+    ListUnity *listJob() const { return jobList; }
+    ListUnity *listLog() const { return logList; }
+    LabelUnity *texInfo() const { return info; }
+    PushButtonUnity *btnStart() const { return startButton; }
+
+    // Handlers.
+    void watchTimer_Action();
+    void btnSelf_Action();
+    void btnRun_Action();
+    void btnStop_Action();
+    void btnJobs_Action();
+    void btnStart_Action();
+    void startTimer_Action();
+    bool _menuItem_info_Action();
+    bool _menuItem_self_Action();
+    bool _menuItem_job_Action();
+    bool _menuItem_config_Action();
+    void Event_EnableMenuItems();
+
+    // One log entry: appended to the log and to the list, shown, and the
+    // entries grown too old dropped.
+    void appendLog(const QString &job, const QString &message, bool error, bool output);
+    // The information line, repainted at once.
+    void infoChange(const QString &text);
+    void listJobUpdate();
+    void listJobActivate() { listJobUpdate(); }
+    void listLogUpdate();
+    void removeLog();
+    void controllsUpdate();
+
+    // The watch loop.
+    void watchOperation();
+    void brenkOperation(const jobRef &job);
+    // Whether the file at the path is there, not empty and of a steady length.
+    bool capacityCheck(const QString &path);
+
+signals:
+    // A watch pass is about to begin, or has ended.
+    void passBegun();
+    void passEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct anchored {
+        QWidget *widget;
+        QRect design;
+        bool left, right, bottom;
+    };
+    // The folders of one watch folder W during one call.
+    struct watchFolders {
+        QString watch, oldFiles, newFiles, error, work[3];
+    };
+    enum class pairEnd { next, stop };
+
+    void Layout();
+    void CreateControls();
+    void Event_Open();
+    void Event_Activate();
+    void place(QWidget *widget, int x, int y, int width, int height, bool left, bool right, bool bottom);
+    void relayout();
+    void sizeLogColumns();
+    // Watching, as the menu handlers and the two window buttons see it.
+    bool watchingOrInPass() const;
+    void setButtonsForState();
+
+    bool folderSetUp(const jobObject &job, watchFolders &folders);
+    // Puts a new file left in the work folder back; false when one is still there.
+    bool recoverWorkFiles(const jobObject &job, const watchFolders &folders);
+    bool emptyWorkFolders(const jobObject &job, const watchFolders &folders);
+    bool returnNewFile(const jobObject &job, const watchFolders &folders, const QString &path);
+    void fillSorter(int index, const jobObject &job, const QString &folder);
+    // The new file's counterpart, or empty; `link` tells that the item of the
+    // new file's name in "旧版" is a link.
+    QString findOldFile(const jobObject &job, const watchFolders &folders, const QString &newName, bool &link);
+    void noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath);
+    pairEnd inspectPair(const jobRef &job, const watchFolders &folders, const QString &oldPath,
+                        const QString &newPath);
+    void errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
+                   const QString &newFile);
+
+    std::shared_ptr<watchClock> clock;
+    std::shared_ptr<watchRunner> runner;
+    bool inPass = false;
+    bool closeRequested = false;
+    bool closing = false;
+    int64_t writeError = 0;
+    // The parsed date of each log entry, in step with the log (msecs since
+    // the epoch; none for a date text that does not parse).
+    std::vector<std::optional<qint64>> logDates;
+    std::vector<anchored> anchors;
+
+    QWidget *body = nullptr;
+    QTimer *timerWatch = nullptr;
+    QTimer *timerStart = nullptr;
+    QFrame *titleBand = nullptr;
+    LabelUnity *version = nullptr;
+    CanvasUnity *banner = nullptr;
+    ListUnity *sorters[2] = {};
+    PushButtonUnity *selfButton = nullptr;
+    BevelButtonUnity *runButton = nullptr;
+    BevelButtonUnity *stopButton = nullptr;
+    CanvasUnity *jobsIcon = nullptr;
+    PushButtonUnity *jobsButton = nullptr;
+    LabelUnity *headings[4] = {};   // 29 to 32
+    QFrame *lines[4] = {};
+    busyWheel *wheelControl = nullptr;
+    ListUnity *jobList = nullptr;
+    ListUnity *logList = nullptr;
+    LabelUnity *info = nullptr;
+    PushButtonUnity *startButton = nullptr;
+};

@@ -1,0 +1,430 @@
+// The watch loop of the main window: one pass over the jobs, one watch folder
+// of one job, one pair.
+#include "ui/watch/windowWatch.h"
+
+#include "shared/coreObject.h"
+#include "shared/dateText.h"
+#include "shared/fileItems.h"
+#include "shared/fileType.h"
+#include "shared/fileTypeSets.h"
+#include "ui/controls/BevelButtonUnity.h"
+#include "ui/controls/ListUnity.h"
+#include "ui/watch/watchMessages.h"
+#include "ui/watch/watchPairing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <numeric>
+
+namespace {
+
+const QString oldFolderName = QStringLiteral("旧版");
+const QString newFolderName = QStringLiteral("新版");
+const QString resultFolderName = QStringLiteral("結果");
+const QString errorFolderName = QStringLiteral("エラー");
+const QString temporaryFolderName = QStringLiteral("._TEMP");
+
+// An existing folder at the path, not a link.
+bool isFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString item = pathToFolderItem(path);
+    return !item.isEmpty() && QFileInfo(item).isDir();
+}
+
+// Makes the folder when nothing is there; false when the path is a link, a
+// file, or cannot be made. Links are allowed only where `linkAllowed`.
+bool ensureFolder(const QString &path, bool linkAllowed)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return linkAllowed && info.isDir();
+    if (info.exists())
+        return info.isDir();
+    return QDir().mkdir(path) && QFileInfo(path).isDir();
+}
+
+bool isInputType(const QString &path)
+{
+    const QString type = fileTypeNameOf(path);
+    const fileTypeRef pdf = openTypePdf();
+    const fileTypeRef tiff = openTypeTiff();
+    return (pdf && type.compare(pdf->name, Qt::CaseInsensitive) == 0) ||
+           (tiff && type.compare(tiff->name, Qt::CaseInsensitive) == 0);
+}
+
+// "name", or when that is taken "stem(2).ext", "stem(3).ext" ...
+QString freeNameIn(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (!itemExists(dir.filePath(name)))
+        return dir.filePath(name);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot <= 0 ? name : name.left(dot);
+    const QString extension = dot <= 0 ? QString() : name.mid(dot);
+    for (int n = 2;; ++n) {
+        const QString candidate = dir.filePath(stem + u'(' + QString::number(n) + u')' + extension);
+        if (!itemExists(candidate))
+            return candidate;
+    }
+}
+
+void eventLoopTurn()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void windowWatch::watchOperation()
+{
+    if (!core())
+        return;
+    // The job list may be replaced while the pass waits; the pass keeps its own.
+    const std::vector<jobRef> jobs = core()->jobs;
+    for (const jobRef &job : jobs) {
+        if (stopButton->isChecked())
+            return;
+        if (!job->enabled)
+            continue;
+        bool usable = true;
+        if (!isFolder(job->watchPath)) {
+            appendLog(job->name, watchMessages::watchFolderMissing, true, false);
+            usable = false;
+        }
+        if (usable) {
+            for (const saveRef &save : job->saves) {
+                if (save && save->saveEnabled && !isFolder(save->savePath)) {
+                    appendLog(job->name, watchMessages::saveFolderMissing, true, false);
+                    usable = false;
+                    break;
+                }
+            }
+        }
+        if (usable && job->stockEnabled && !isFolder(job->stockPath)) {
+            appendLog(job->name, watchMessages::stockFolderMissing, true, false);
+            usable = false;
+        }
+        if (usable) {
+            std::vector<jobRef> targets;
+            if (!job->watchChild) {
+                targets.push_back(job);
+            } else {
+                const QFileInfoList items = QDir(pathToFolderItem(job->watchPath))
+                                                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                   QDir::NoDotAndDotDot,
+                                                               QDir::Unsorted);
+                for (const QFileInfo &item : items) {
+                    eventLoopTurn();
+                    if (stopButton->isChecked())
+                        break;
+                    if (item.fileName().startsWith(u'.') || item.isSymLink() || !item.isDir())
+                        continue;
+                    jobRef target = job->clone();
+                    target->watchPath = QDir::toNativeSeparators(item.absoluteFilePath());
+                    targets.push_back(target);
+                }
+            }
+            for (const jobRef &target : targets) {
+                eventLoopTurn();
+                if (stopButton->isChecked())
+                    return;
+                brenkOperation(target);
+            }
+        }
+        eventLoopTurn();
+        if (stopButton->isChecked())
+            return;
+    }
+}
+
+bool windowWatch::folderSetUp(const jobObject &job, watchFolders &folders)
+{
+    // The folder may have gone since the pass looked at it.
+    const QString watch = pathToFolderItem(job.watchPath);
+    if (watch.isEmpty() || !QFileInfo(watch).isDir()) {
+        appendLog(job.name, watchMessages::watchFolderMissing, true, false);
+        return false;
+    }
+    const QDir w(watch);
+    folders.watch = watch;
+    folders.oldFiles = QDir::toNativeSeparators(w.filePath(oldFolderName));
+    folders.newFiles = QDir::toNativeSeparators(w.filePath(newFolderName));
+    folders.error = QDir::toNativeSeparators(w.filePath(errorFolderName));
+    const QString temporary = w.filePath(temporaryFolderName);
+    const QString machine = QDir(temporary).filePath(machineKey);
+    const QString workNames[3] = {oldFolderName, newFolderName, resultFolderName};
+    for (int i = 0; i < 3; ++i)
+        folders.work[i] = QDir::toNativeSeparators(QDir(machine).filePath(workNames[i]));
+
+    // Nothing that the loop creates, empties or moves into may lead out of W:
+    // the work folders and "エラー" must not be links.
+    bool ready = ensureFolder(folders.oldFiles, true) && ensureFolder(folders.newFiles, true) &&
+                 ensureFolder(temporary, false) && ensureFolder(machine, false);
+    for (int i = 0; ready && i < 3; ++i)
+        ready = ensureFolder(folders.work[i], false);
+    if (ready && QFileInfo(folders.error).isSymLink())
+        ready = false;
+    if (!ready) {
+        appendLog(job.name, watchMessages::layoutUnusable, true, false);
+        return false;
+    }
+    return true;
+}
+
+bool windowWatch::returnNewFile(const jobObject &job, const watchFolders &folders, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString backInNew = QDir(folders.newFiles).filePath(name);
+    if (!itemExists(backInNew) && QFile::rename(path, backInNew)) {
+        appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnedToNew), false, true);
+        return true;
+    }
+    // A newer file of the name came meanwhile: this one waits in "エラー".
+    if (ensureFolder(folders.error, false) && QFile::rename(path, freeNameIn(folders.error, name))) {
+        appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnedToError), true, true);
+        return true;
+    }
+    appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnFailed), true, true);
+    return false;
+}
+
+bool windowWatch::recoverWorkFiles(const jobObject &job, const watchFolders &folders)
+{
+    // A new file in the work folder is left by a run cut short (a crash, a
+    // kill) or by a move that failed; emptying the folder would lose it.
+    bool clear = true;
+    const QFileInfoList items = QDir(folders.work[1]).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &item : items) {
+        if (item.isSymLink() || !item.isFile())
+            continue;
+        if (!returnNewFile(job, folders, item.filePath()))
+            clear = false;
+    }
+    return clear;
+}
+
+bool windowWatch::emptyWorkFolders(const jobObject &job, const watchFolders &folders)
+{
+    if (!recoverWorkFiles(job, folders))
+        return false;
+    for (const QString &work : folders.work)
+        deleteFolderItems(work);
+    return true;
+}
+
+void windowWatch::fillSorter(int index, const jobObject &job, const QString &folder)
+{
+    ListUnity *list = sorters[index];
+    list->clear();
+    if (index == 0 && job.matchType == jobObject::matchExact)
+        return;
+    const QFileInfoList items = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QList<QTreeWidgetItem *> rows;
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        const QFileInfo &item = *it;
+        if (item.fileName().startsWith(u'.') || !isInputType(item.fileName()))
+            continue;
+        if (item.isSymLink()) {
+            appendLog(job.name, watchMessages::aboutFile(item.fileName(), watchMessages::linkSkipped), true, false);
+            continue;
+        }
+        if (!item.isFile())
+            continue;
+        const QString path = QDir::toNativeSeparators(item.absoluteFilePath());
+        rows << new QTreeWidgetItem({item.fileName(), modificationDateString(path), path});
+    }
+    list->addTopLevelItems(rows);
+    list->sortItems(job.sortRule == jobObject::sortByName ? 0 : 1, Qt::AscendingOrder);
+}
+
+QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folders, const QString &newName,
+                                 bool &link)
+{
+    link = false;
+    const watchPairing pairing = watchPairing::forNewFile(job, newName);
+    if (pairing.how() == watchPairing::none)
+        return {};
+    if (pairing.how() == watchPairing::sameName) {
+        const QString path = QDir::toNativeSeparators(QDir(folders.oldFiles).filePath(newName));
+        const QFileInfo item(path);
+        if (item.isSymLink()) {
+            link = true;
+            return {};
+        }
+        return item.exists() ? path : QString();
+    }
+    ListUnity *oldList = sorters[0];
+    for (int row = 0; row < oldList->topLevelItemCount(); ++row) {
+        const QString path = pathToFolderItem(oldList->topLevelItem(row)->text(2));
+        if (path.isEmpty())
+            continue;
+        const QFileInfo item(path);
+        if (item.isSymLink() || !item.isFile() || item.fileName().startsWith(u'.') || !isInputType(path))
+            continue;
+        if (pairing.matches(item.fileName()))
+            return path;
+    }
+    return {};
+}
+
+void windowWatch::noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath)
+{
+    if (!job.moveBefore)
+        return;
+    const QString name = QFileInfo(newPath).fileName();
+    const QString target = QDir(folders.oldFiles).filePath(name);
+    if (itemExists(target))
+        return;
+    const bool moved = QFile::rename(newPath, target);
+    clock->wait(0.5);
+    if (!moved)
+        appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
+}
+
+void windowWatch::brenkOperation(const jobRef &target)
+{
+    const jobObject &job = *target;
+    watchFolders folders;
+    if (!folderSetUp(job, folders) || !emptyWorkFolders(job, folders))
+        return;
+    fillSorter(0, job, folders.oldFiles);
+    fillSorter(1, job, folders.newFiles);
+
+    ListUnity *newList = sorters[1];
+    for (int row = 0; row < newList->topLevelItemCount(); ++row) {
+        const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
+        if (newPath.isEmpty())
+            continue;
+        const QFileInfo newItem(newPath);
+        const QString newName = newItem.fileName();
+        // A link put in the listed file's place is not read either.
+        if (newItem.isSymLink()) {
+            appendLog(job.name, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, false);
+            continue;
+        }
+        bool oldIsLink = false;
+        const QString oldPath = findOldFile(job, folders, newName, oldIsLink);
+        if (oldIsLink) {
+            appendLog(job.name, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, false);
+            continue;
+        }
+        if (oldPath.isEmpty() || !itemExists(oldPath)) {
+            noCounterpart(job, folders, newPath);
+            continue;
+        }
+        if (oldPath.compare(newPath, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!emptyWorkFolders(job, folders))
+            return;
+        if (inspectPair(target, folders, oldPath, newPath) == pairEnd::stop)
+            return;
+    }
+}
+
+bool windowWatch::capacityCheck(const QString &path)
+{
+    try {
+        qint64 first = 0;
+        for (int sample = 0; sample < 6; ++sample) {
+            if (!pathExists(path))
+                return false;
+            const QFileInfo item(path);
+            if (item.isSymLink() || !item.isFile())
+                return false;
+            const qint64 length = item.size();
+            if (sample == 0) {
+                if (length == 0)
+                    return false;
+                first = length;
+            } else if (length != first) {
+                return false;
+            }
+            clock->wait(0.5);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchFolders &folders,
+                                              const QString &oldPath, const QString &newPath)
+{
+    const jobObject &job = *target;
+    if (!capacityCheck(newPath))
+        return pairEnd::next;
+    if (stopButton->isChecked())
+        return pairEnd::stop;
+    const QStringList paths = {oldPath, newPath};
+    const QString oldName = QFileInfo(oldPath).fileName();
+    const QString newName = QFileInfo(newPath).fileName();
+
+    const QString workNew = QDir::toNativeSeparators(QDir(folders.work[1]).filePath(newName));
+    if (!QFile::rename(newPath, workNew))
+        return pairEnd::next;
+    clock->wait(0.5);
+    if (!itemExists(workNew))
+        return pairEnd::next;
+    const QString workOld = QDir::toNativeSeparators(QDir(folders.work[0]).filePath(oldName));
+    QFile::copy(oldPath, workOld);
+    clock->wait(0.5);
+    if (!itemExists(workOld)) {
+        // Without its counterpart the new file waits for a later pass.
+        returnNewFile(job, folders, workNew);
+        return pairEnd::next;
+    }
+
+    std::unique_ptr<brenkObject> engine = runner->makeEngine(target, {workOld, workNew}, paths);
+    bool failed = !engine->standby(false) || !runner->runInspection(*engine, this);
+    if (!failed && !(job.differenceSave && !engine->different())) {
+        std::vector<int64_t> pages(size_t(std::max<int64_t>(engine->pageCount, 0)));
+        std::iota(pages.begin(), pages.end(), int64_t(0));
+        const saveRef setting = engine->getSaveObject(0, 0);
+        failed = !engine->save(setting, pages, QString(), -1) || !engine->print(setting, false, nullptr);
+    }
+    if (!failed) {
+        failed = !engine->adjustLater(folders.watch);
+        if (!failed) {
+            appendLog(job.name, watchMessages::aboutFile(engine->fileName(), watchMessages::inspected), false, true);
+            // An inspected new file that was not filed into "旧版" goes now, as
+            // the next emptying would drop it; only a file still here after
+            // that is one a run left unfinished.
+            if (itemExists(workNew))
+                QFile::remove(workNew);
+        }
+    }
+    if (failed)
+        errorStep(job, folders, *engine, workNew);
+    engine.reset();
+    clock->wait(0.5);
+    return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
+}
+
+void windowWatch::errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
+                            const QString &newFile)
+{
+    // A failure that left no code is an error all the same.
+    const QString message = engine.error != 0 ? engine.errorMessage() : QString();
+    appendLog(job.name,
+              watchMessages::aboutFile(engine.fileName(), message.isEmpty() ? watchMessages::unknownFailure : message),
+              true, true);
+    if (!itemExists(newFile))
+        return;
+    const QString name = QFileInfo(newFile).fileName();
+    if (ensureFolder(folders.error, false)) {
+        const QString target = QDir(folders.error).filePath(name);
+        const QFileInfo earlier(target);
+        if (earlier.isSymLink() || earlier.isFile())
+            QFile::remove(target);
+        if (!itemExists(target) && QFile::rename(newFile, target))
+            return;
+    }
+    returnNewFile(job, folders, newFile);
+}
