@@ -60,6 +60,19 @@ std::optional<qint64> logDateOf(const logObject &entry)
     return date->toMSecsSinceEpoch();
 }
 
+// The row of a log entry: its date, job and message, its error flag as the
+// row's tag, red throughout for an error.
+QTreeWidgetItem *logRow(const logObject &entry)
+{
+    auto *row = new QTreeWidgetItem({entry.date, entry.job, entry.message});
+    row->setData(0, Qt::UserRole, entry.error);
+    const QColor colour = entry.error ? errorRowColour : QColor(0, 0, 0);
+    for (int column = 0; column < 3; ++column)
+        row->setForeground(column, colour);
+    row->setSizeHint(0, QSize(0, 30));
+    return row;
+}
+
 } // namespace
 
 windowWatch::windowWatch(std::shared_ptr<watchClock> givenClock, std::shared_ptr<watchRunner> givenRunner)
@@ -486,13 +499,7 @@ void windowWatch::listLogUpdate()
     QList<QTreeWidgetItem *> rows;
     rows.reserve(qsizetype(core()->logs.size()));
     for (const logRef &entry : core()->logs) {
-        auto *row = new QTreeWidgetItem({entry->date, entry->job, entry->message});
-        row->setData(0, Qt::UserRole, entry->error);
-        const QColor colour = entry->error ? errorRowColour : QColor(0, 0, 0);
-        for (int column = 0; column < 3; ++column)
-            row->setForeground(column, colour);
-        row->setSizeHint(0, QSize(0, 30));
-        rows << row;
+        rows << logRow(*entry);
         logDates.push_back(logDateOf(*entry));
     }
     logList->addTopLevelItems(rows);
@@ -517,12 +524,7 @@ void windowWatch::appendLog(const QString &job, const QString &message, bool err
     core()->logs.push_back(entry);
     logDates.push_back(logDateOf(*entry));
 
-    auto *row = new QTreeWidgetItem({entry->date, entry->job, entry->message});
-    row->setData(0, Qt::UserRole, error);
-    const QColor colour = error ? errorRowColour : QColor(0, 0, 0);
-    for (int column = 0; column < 3; ++column)
-        row->setForeground(column, colour);
-    row->setSizeHint(0, QSize(0, 30));
+    QTreeWidgetItem *row = logRow(*entry);
     logList->addTopLevelItem(row);
     logList->setCurrentItem(row);
     logList->scrollToItem(row, QAbstractItemView::PositionAtTop);
