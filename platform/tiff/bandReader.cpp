@@ -21,8 +21,17 @@ void silenceLibtiff()
     (void)done;
 }
 
-// Rows per RGBA read: bounds the temporary block whatever the band's size.
-constexpr int64_t rgbaChunkRows = 256;
+// One stored row of a one-sample image as R, G, B, A: R = G = B the grey with
+// zero black, A full.
+void greyRowAsRgba(const uint8_t *stored, int64_t width, bool oneBit, bool zeroIsWhite, uint8_t *out)
+{
+    const uint8_t turn = zeroIsWhite ? 0xFF : 0x00;
+    for (int64_t x = 0; x < width; ++x, out += 4) {
+        const uint8_t value = oneBit ? (((stored[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00) : stored[x];
+        out[0] = out[1] = out[2] = uint8_t(value ^ turn);
+        out[3] = 0xFF;
+    }
+}
 
 } // namespace
 
@@ -37,7 +46,8 @@ void tiffBandReader::close()
 {
     tiff.reset();
     imageWidth = imageHeight = 0;
-    samplesPerPixel = deliveredBytes = 0;
+    samplesPerPixel = deliveredBytes = bitsPerSample = 0;
+    zeroIsWhite = false;
 }
 
 bool tiffBandReader::open(const QString &path)
@@ -72,10 +82,12 @@ bool tiffBandReader::open(const QString &path)
     deliveredBytes = 0;
     if (w == 0 || l == 0 || extraCount != 0) {
         // refused below: deliveredBytes stays 0
-    } else if (spp == 1 && (bps == 8 || bps == 1)) {
-        char message[1024];
-        if (TIFFRGBAImageOK(raw, message))
-            deliveredBytes = 4;
+    } else if (spp == 1 && (bps == 8 || bps == 1) && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(raw)
+               && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
+               && TIFFScanlineSize64(raw) == (bps == 1 ? (uint64_t(w) + 7) / 8 : uint64_t(w))) {
+        deliveredBytes = 4;
+        bitsPerSample = bps;
+        zeroIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
     } else if ((spp == 3 || spp == 4) && bps == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(raw)
                && photometric == (spp == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_SEPARATED)
                && TIFFScanlineSize64(raw) == uint64_t(w) * spp) {
@@ -96,7 +108,7 @@ bool tiffBandReader::readRowsInPlace(int64_t first, int64_t count, const rowPlac
         return false;
     if (count == 0)
         return true;
-    return samplesPerPixel == 1 ? readRgba(first, count, take) : readScanlines(first, count, where, take);
+    return samplesPerPixel == 1 ? readGrey(first, count, take) : readScanlines(first, count, where, take);
 }
 
 bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take)
@@ -118,41 +130,13 @@ bool tiffBandReader::readScanlines(int64_t first, int64_t count, const rowPlace 
     return true;
 }
 
-bool tiffBandReader::readRgba(int64_t first, int64_t count, const rowSink &take)
+bool tiffBandReader::readGrey(int64_t first, int64_t count, const rowSink &take)
 {
-    TIFF *t = tiff->tif.get();
-    const int64_t chunk = std::min(count, rgbaChunkRows);
-    std::vector<uint32_t> raster(size_t(imageWidth) * size_t(chunk));
-    std::vector<uint8_t> row(size_t(imageWidth) * 4);
-    for (int64_t y0 = first; y0 < first + count; y0 += chunk) {
-        const int64_t rows = std::min(chunk, first + count - y0);
-        char message[1024];
-        TIFFRGBAImage image;
-        if (!TIFFRGBAImageBegin(&image, t, 0, message))
-            return false;
-        // Top-left orientation gives the rows top first, as the reversed bottom-up read would.
-        image.req_orientation = ORIENTATION_TOPLEFT;
-        image.row_offset = int(y0);
-        image.col_offset = 0;
-        const int ok = TIFFRGBAImageGet(&image, raster.data(), uint32_t(imageWidth), uint32_t(rows));
-        TIFFRGBAImageEnd(&image);
-        if (!ok)
-            return false;
-        for (int64_t k = 0; k < rows; ++k) {
-            const uint32_t *source = raster.data() + size_t(k) * size_t(imageWidth);
-            uint8_t *out = row.data();
-            for (int64_t x = 0; x < imageWidth; ++x) {
-                const uint32_t abgr = source[x];
-                out[0] = uint8_t(TIFFGetR(abgr));
-                out[1] = uint8_t(TIFFGetG(abgr));
-                out[2] = uint8_t(TIFFGetB(abgr));
-                out[3] = uint8_t(TIFFGetA(abgr));
-                out += 4;
-            }
-            take(y0 + k, row.data());
-        }
-    }
-    return true;
+    std::vector<uint8_t> rgba(size_t(imageWidth) * 4);
+    return readScanlines(first, count, nullptr, [&](int64_t row, const uint8_t *stored) {
+        greyRowAsRgba(stored, imageWidth, bitsPerSample == 1, zeroIsWhite, rgba.data());
+        take(row, rgba.data());
+    });
 }
 
 bool readWholeTiffImage(const QString &path, int64_t &width, int64_t &height, int &samples,
@@ -171,19 +155,16 @@ bool readWholeTiffImage(const QString &path, int64_t &width, int64_t &height, in
     height = l;
     samples = spp;
     if (spp == 1) {
-        std::vector<uint32_t> raster(size_t(w) * l);
-        if (!TIFFReadRGBAImage(tif.get(), w, l, raster.data(), 0))
-            return false;
+        uint16_t bps = 1, photometric = PHOTOMETRIC_MINISWHITE;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bps);
+        TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+        std::vector<uint8_t> stored(size_t(TIFFScanlineSize(tif.get())));
         pixels.assign(size_t(w) * l * 4, 0);
-        for (uint32_t k = 0; k < l; ++k) {
-            const uint32_t *source = raster.data() + size_t(l - 1 - k) * w;
-            uint8_t *out = pixels.data() + size_t(k) * w * 4;
-            for (uint32_t x = 0; x < w; ++x) {
-                out[4 * x + 0] = uint8_t(TIFFGetR(source[x]));
-                out[4 * x + 1] = uint8_t(TIFFGetG(source[x]));
-                out[4 * x + 2] = uint8_t(TIFFGetB(source[x]));
-                out[4 * x + 3] = uint8_t(TIFFGetA(source[x]));
-            }
+        for (uint32_t y = 0; y < l; ++y) {
+            if (TIFFReadScanline(tif.get(), stored.data(), y, 0) < 0)
+                return false;
+            greyRowAsRgba(stored.data(), w, bps == 1, photometric == PHOTOMETRIC_MINISWHITE,
+                          pixels.data() + size_t(y) * w * 4);
         }
         return true;
     }

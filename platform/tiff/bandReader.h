@@ -7,9 +7,12 @@
 #include <memory>
 #include <vector>
 
-// The first image of a TIFF file as the comparison worker reads it: one-sample
-// files (8-bit grey or 1 bit per pixel) through RGBA reading as R, G, B, A
-// bytes; 8-bit RGB and CMYK with interleaved samples in strips as stored.
+// The first image of a TIFF file as the comparison worker reads it, stored
+// rows in stored order, as the engine's display pictures read them (an
+// Orientation tag is not applied): one-sample files (8-bit grey or 1 bit per
+// pixel, zero black or white) in strips as R, G, B, A bytes, R = G = B the
+// grey with zero black and A full; 8-bit RGB and CMYK with interleaved
+// samples in strips as stored.
 class tiffBandReader {
 public:
     tiffBandReader();
@@ -24,8 +27,8 @@ public:
     int64_t width() const { return imageWidth; }
     int64_t height() const { return imageHeight; }
     int samples() const { return samplesPerPixel; }
-    // Bytes per pixel that readRows delivers: 4 (RGBA reading), 3 or 4 (as
-    // stored); 0 when the image's layout is not one of those above.
+    // Bytes per pixel that readRows delivers: 4 (one sample as RGBA), 3 or 4
+    // (as stored); 0 when the image's layout is not one of those above.
     int pixelBytes() const { return deliveredBytes; }
 
     // Hands rows first .. first + count - 1, top first, to take, each as
@@ -47,12 +50,15 @@ private:
     int samplesPerPixel = 0;
     int deliveredBytes = 0;
 
+    int bitsPerSample = 0;
+    bool zeroIsWhite = false;
+
     bool readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take);
-    bool readRgba(int64_t first, int64_t count, const rowSink &take);
+    bool readGrey(int64_t first, int64_t count, const rowSink &take);
 };
 
-// The whole first image read at once, as a whole-page reader would: one-sample
-// files by RGBA reading (bottom row first, then reversed), others as stored.
-// Serves as the reference that band reading is checked against.
+// The whole first image read at once, as a whole-page reader would: every
+// stored row in order, one-sample files as R, G, B, A bytes as above, others as
+// stored. Serves as the reference that band reading is checked against.
 bool readWholeTiffImage(const QString &path, int64_t &width, int64_t &height, int &samples,
                         std::vector<uint8_t> &pixels);

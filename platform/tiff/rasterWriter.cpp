@@ -15,7 +15,8 @@ bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const u
     if (!tif || layout.width < 1 || layout.height < 1 || layout.samples < 1)
         return false;
     TIFF *t = tif.get();
-    const uint16_t photometric = layout.photometric == tiffWriteLayout::grey  ? PHOTOMETRIC_MINISBLACK
+    const uint16_t grey = layout.zeroIsWhite ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+    const uint16_t photometric = layout.photometric == tiffWriteLayout::grey  ? grey
                                  : layout.photometric == tiffWriteLayout::rgb ? PHOTOMETRIC_RGB
                                                                               : PHOTOMETRIC_SEPARATED;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(layout.width));
@@ -23,7 +24,7 @@ bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const u
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(layout.samples));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bitsPerSample));
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    TIFFSetField(t, TIFFTAG_ORIENTATION, uint16_t(layout.orientation));
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(layout.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
     TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(layout.lzw ? COMPRESSION_LZW : COMPRESSION_NONE));
     if (layout.photometric == tiffWriteLayout::cmyk)

@@ -17,6 +17,8 @@ struct tiffWriteLayout {
     bool lzw = false;
     int64_t rowsPerStrip = 0;   // 0: libtiff's default strip size
     int64_t tileSide = 0;       // 0: strips; otherwise square tiles of this side (a multiple of 16)
+    int orientation = 1;        // the Orientation tag; rows are written as given whatever it says
+    bool zeroIsWhite = false;   // grey: min-is-white instead of min-is-black
 };
 
 // Writes pixels (rows top first, each ceil(width x samples x bits / 8) bytes;

@@ -20,6 +20,7 @@ struct pairCase {
     pairSpace space;
     std::vector<QRect> changes;
     int64_t count;
+    uint16_t orientation = 0; // the Orientation tag of both files; 0: none
 };
 
 // With four bands of this page the rows are 0-66, 59-134, 127-202 and 195-239.
@@ -33,6 +34,11 @@ const pairCase pairCases[] = {
     {"grey", pairSpace::grey, {QRect(20, 100, 3, 3)}, 1},
     {"one bit", pairSpace::oneBit, {QRect(20, 100, 3, 3)}, 1},
     {"8-bit min-is-white", pairSpace::whiteIsZero8, {QRect(20, 61, 3, 3)}, 1},
+    // The tag is not applied by any reader of the page: the marks stay on the stored rows.
+    {"grey turned by its Orientation tag", pairSpace::grey, {QRect(20, 30, 3, 3)}, 1, 3},
+    {"one bit mirrored by its Orientation tag", pairSpace::oneBit, {QRect(20, 30, 3, 3)}, 1, 4},
+    {"8-bit min-is-white turned by its Orientation tag", pairSpace::whiteIsZero8, {QRect(10, 200, 3, 3)}, 1, 3},
+    {"RGB turned by its Orientation tag", pairSpace::rgb, {QRect(20, 30, 3, 3)}, 1, 3},
 };
 
 class pageComparisonTest : public engineTest {
@@ -41,7 +47,7 @@ protected:
     {
         const QString oldFile = inputPath(QStringLiteral("old.tif"));
         const QString newFile = inputPath(QStringLiteral("new.tif"));
-        EXPECT_TRUE(writePagePair(oldFile, newFile, c.space, pageWidth, pageHeight, c.changes));
+        EXPECT_TRUE(writePagePair(oldFile, newFile, c.space, pageWidth, pageHeight, c.changes, 300, c.orientation));
         auto engine = std::make_shared<workerEngine>(markingJob(), QStringList{oldFile, newFile},
                                                      QStringList{oldFile, newFile});
         EXPECT_TRUE(engine->standby(false));

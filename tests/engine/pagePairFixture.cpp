@@ -4,9 +4,11 @@
 
 namespace {
 
-tiffFixture pageOf(pairSpace space, uint32_t width, uint32_t height, const std::vector<QRect> &changes, float dpi)
+tiffFixture pageOf(pairSpace space, uint32_t width, uint32_t height, const std::vector<QRect> &changes, float dpi,
+                   uint16_t orientation)
 {
     tiffFixture f;
+    f.orientation = orientation;
     f.width = width;
     f.height = height;
     f.xResolution = dpi;
@@ -59,8 +61,8 @@ tiffFixture pageOf(pairSpace space, uint32_t width, uint32_t height, const std::
 } // namespace
 
 bool writePagePair(const QString &oldPath, const QString &newPath, pairSpace space, uint32_t width,
-                   uint32_t height, const std::vector<QRect> &changes, float dpi)
+                   uint32_t height, const std::vector<QRect> &changes, float dpi, uint16_t orientation)
 {
-    return pageOf(space, width, height, {}, dpi).write(oldPath)
-        && pageOf(space, width, height, changes, dpi).write(newPath);
+    return pageOf(space, width, height, {}, dpi, orientation).write(oldPath)
+        && pageOf(space, width, height, changes, dpi, orientation).write(newPath);
 }

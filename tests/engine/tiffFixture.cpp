@@ -31,6 +31,8 @@ bool tiffFixture::write(const QString &path) const
     }
     if (inkSet)
         TIFFSetField(tif, TIFFTAG_INKSET, inkSet);
+    if (orientation)
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
     if (xResolution > 0) {
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, xResolution);
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, xResolution);

@@ -21,6 +21,7 @@ struct tiffFixture {
     float xResolution = 300;      // <= 0: tag not written
     uint16_t resolutionUnit = 2;
     uint32_t rowsPerStrip = 2;
+    uint16_t orientation = 0;     // 0: tag not written
     std::vector<uint8_t> data;
 
     // Bytes of one stored row.

@@ -25,6 +25,14 @@ tiffWriteLayout layoutOf(tiffWriteLayout::colour c, int samples, int bits, bool 
     return l;
 }
 
+// The same layout with zero white and an Orientation tag, which no reader applies.
+tiffWriteLayout turned(tiffWriteLayout l, int orientation, bool zeroIsWhite)
+{
+    l.orientation = orientation;
+    l.zeroIsWhite = zeroIsWhite;
+    return l;
+}
+
 QString writeFixture(const QTemporaryDir &dir, const char *name, tiffWriteLayout layout, int64_t w, int64_t h,
                      uint32_t seed)
 {
@@ -57,6 +65,10 @@ TEST(bandLoading, bandRowsEqualTheWholePagePlacement)
         {"grey", layoutOf(tiffWriteLayout::grey, 1, 8, false, 3), 4},
         {"grey_lzw", layoutOf(tiffWriteLayout::grey, 1, 8, true, 16), 4},
         {"onebit", layoutOf(tiffWriteLayout::grey, 1, 1, false, 4), 4},
+        {"grey_turned", turned(layoutOf(tiffWriteLayout::grey, 1, 8, true, 5), 3, false), 4},
+        {"grey_zero_white_mirrored", turned(layoutOf(tiffWriteLayout::grey, 1, 8, false, 3), 4, true), 4},
+        {"onebit_zero_white_turned", turned(layoutOf(tiffWriteLayout::grey, 1, 1, false, 4), 3, true), 4},
+        {"cmyk_turned", turned(layoutOf(tiffWriteLayout::cmyk, 4, 8, false, 2), 3, false), 4},
     };
     const int64_t P = 40, PH = 30;
     const struct { int64_t w, h; } sizes[] = {{40, 30}, {27, 19}, {64, 41}};
