@@ -4,6 +4,7 @@
 #include "ui/controls/CanvasUnity.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/run/progressWheel.h"
+#include "ui/run/sizedLabel.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -16,23 +17,6 @@ namespace {
 
 constexpr int designWidth = 600;
 constexpr int panelHeight = 135;
-
-void setLabelColor(QWidget *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-LabelUnity *label(QWidget *parent, const char *name, const QColor &color, int sizeType)
-{
-    auto *control = new LabelUnity(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setLabelColor(control, color);
-    QObject::connect(control, &LabelUnity::Open, control, [control, sizeType] { control->size(sizeType); });
-    return control;
-}
 
 } // namespace
 
@@ -53,25 +37,22 @@ void statusContainer::CreateControls()
     wheelControl = new progressWheel(image);
     wheelControl->setObjectName(QStringLiteral("wheel"));
 
-    titleLabel = label(this, "texTitle", Qt::black, 0);
+    titleLabel = sizedLabel(this, "texTitle", Qt::black, 0);
     titleLabel->setText(QStringLiteral("旧版"));
-    nameLabel = label(this, "texName", Qt::black, 0);
-    dateLabel = label(this, "texDate", Qt::black, 2);
-    pathLabel = label(this, "texPath", QColor(0x4C, 0x4C, 0x4C), 2);
+    nameLabel = sizedLabel(this, "texName", Qt::black, 0);
+    dateLabel = sizedLabel(this, "texDate", Qt::black, 2);
+    pathLabel = sizedLabel(this, "texPath", QColor(0x4C, 0x4C, 0x4C), 2);
     pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pathLabel->setWordWrap(true);
-    // Names and paths come from the file system; they are never markup.
-    for (LabelUnity *shown : {titleLabel, nameLabel, dateLabel, pathLabel})
-        shown->setTextFormat(Qt::PlainText);
 
     separator = new QFrame(this);
     separator->setObjectName(QStringLiteral("Separator6"));
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
 
-    otherLabels[0] = label(this, "texOther", QColor(0x33, 0x33, 0x33), 2);
+    otherLabels[0] = sizedLabel(this, "texOther", QColor(0x33, 0x33, 0x33), 2);
     otherLabels[0]->setText(QStringLiteral("ファイル名称："));
-    otherLabels[1] = label(this, "texOther", QColor(0x33, 0x33, 0x33), 2);
+    otherLabels[1] = sizedLabel(this, "texOther", QColor(0x33, 0x33, 0x33), 2);
     otherLabels[1]->setText(QStringLiteral("ファイル修正日："));
     // Opened, the captions have their final font and with it their width.
     for (LabelUnity *caption : otherLabels)
