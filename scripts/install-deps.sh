@@ -14,8 +14,8 @@ packages=(
   # rasters, colour, edges, compression, XML, digests
   libtiff-dev libpng-dev libjpeg62-turbo-dev liblcms2-dev libgraphicsmagick++1-dev
   zlib1g-dev libpugixml-dev libssl-dev
-  # printing
-  libcups2 cups-client
+  # printing; the tests print through a cups-pdf queue (scripts/print-queue.sh)
+  libcups2 cups-client cups printer-driver-cups-pdf ghostscript
   # tests
   libgtest-dev googletest
   # Japanese text and the free ICC profiles used in place of the vendor's

@@ -1,0 +1,256 @@
+#include "outputFixture.h"
+
+#include "output/printSetupText.h"
+#include "output/resultPrintOperation.h"
+#include "platform/pdf/pdfDocument.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+
+namespace {
+
+// The queue scripts/print-queue.sh sets up, and where it writes each job.
+const QString testQueue = QStringLiteral("brenk_test_pdf");
+const QString testQueueFolder = QStringLiteral("/var/spool/brenk-cups-pdf");
+
+struct printedPage {
+    double width = 0;    // points, as shown
+    double height = 0;
+    int inkedRow = 0;    // inked pixels along the middle row at 72 dpi
+    int inkedColumn = 0; // and down the middle column
+};
+
+bool inked(const uint8_t *p)
+{
+    return p[0] > 10 || p[1] > 10 || p[2] > 10 || p[3] > 10;
+}
+
+std::vector<printedPage> printedPages(const QString &path)
+{
+    std::vector<printedPage> pages;
+    pdfDocument pdf;
+    if (!pdf.open(path))
+        return pages;
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        printedPage page;
+        pdfPageBox box;
+        pdf.pageBox(i, box);
+        page.width = box.width;
+        page.height = box.height;
+        pdfRaster raster;
+        if (pdf.renderPage(i, 72, raster)) {
+            for (int x = 0; x < raster.width; ++x)
+                page.inkedRow += inked(raster.pixel(x, raster.height / 2)) ? 1 : 0;
+            for (int y = 0; y < raster.height; ++y)
+                page.inkedColumn += inked(raster.pixel(raster.width / 2, y)) ? 1 : 0;
+        }
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+// Page i of the printed inspection is 100 + 50 i pixels wide at 72 dpi, so a
+// sheet tells which page it carries by the width of its picture.
+int pageOfRun(int run)
+{
+    return (run - 100 + 25) / 50;
+}
+
+class printTest : public outputTest {
+protected:
+    std::unique_ptr<storedInspection> widthCodedInspection(int64_t pages, std::vector<int64_t> differences = {})
+    {
+        auto engine = inspection(0, 0, 0, 72);
+        for (int64_t page = 0; page < pages; ++page) {
+            const int width = int(100 + 50 * page);
+            const int64_t count = size_t(page) < differences.size() ? differences[size_t(page)] : 1;
+            engine->storePage(pagePicture(width, 120, page, 0), pagePicture(width, 120, page, 1), count);
+        }
+        return engine;
+    }
+    void TearDown() override
+    {
+        resultPrintOperation::setDialogRunner({});
+        outputTest::TearDown();
+    }
+};
+
+// A new file in the queue's folder that reads as a PDF, waited for at most `seconds`.
+QString waitForPrintedFile(const QStringList &before, int seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+        const QStringList now = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString &name : now) {
+            if (before.contains(name))
+                continue;
+            const QString path = QDir(testQueueFolder).filePath(name);
+            pdfDocument pdf;
+            if (pdf.open(path) && pdf.pageCount() > 0)
+                return path;
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(printTest, sheetsFollowTheChosenRangeCopiesAndDifferences)
+{
+    struct testCase {
+        const char *what;
+        bool allPages;
+        int from, to, copies;
+        std::vector<int64_t> differences;
+        std::vector<int> sheets;
+    };
+    const std::vector<testCase> cases = {
+        {"all pages", true, 0, 0, 1, {}, {0, 1, 2}},
+        {"a range past the end prints to the last page", false, 1, 9, 1, {}, {0, 1, 2}},
+        {"a range wholly past the end prints the last page", false, 5, 9, 1, {}, {2}},
+        {"copies come collated", true, 0, 0, 2, {}, {0, 1, 2, 0, 1, 2}},
+        {"pages without differences are left out", true, 0, 0, 2, {1, 0, 1}, {0, 2, 0, 2}},
+        {"no empty sheet after a skipped last page", false, 1, 2, 1, {1, 0, 1}, {0}},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = widthCodedInspection(3, c.differences);
+        engine->job->differenceSave = !c.differences.empty();
+        const QString path = savedPath(QStringLiteral("printed.pdf"));
+        QFile::remove(path);
+        resultPrintOperation::setDialogRunner([&](QPrinter &printer, QWidget *, bool setupOnly) {
+            EXPECT_FALSE(setupOnly);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPrintRange(c.allPages ? QPrinter::AllPages : QPrinter::PageRange);
+            if (!c.allPages)
+                printer.setFromTo(c.from, c.to);
+            printer.setCopyCount(c.copies);
+            return true;
+        });
+        resultPrintOperation operation;
+        ASSERT_TRUE(operation.printerOpenDialog(nullptr));
+        EXPECT_EQ(operation.copies(), c.copies);
+        EXPECT_TRUE(operation.output(engine.get(), false));
+        EXPECT_TRUE(operation.commitPrinter());
+        std::vector<int> sheets;
+        for (const printedPage &page : printedPages(path))
+            sheets.push_back(pageOfRun(page.inkedRow));
+        EXPECT_EQ(sheets, c.sheets);
+    }
+}
+
+TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
+{
+    struct testCase {
+        const char *what;
+        QString printString;
+    };
+    const std::vector<testCase> cases = {
+        {"a printer that no longer exists", QStringLiteral(R"({"version":1,"printer":"brenk_gone_printer"})")},
+        {"a setup text it cannot read", QStringLiteral("DEVMODE\x01\x02")},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = widthCodedInspection(1);
+        auto setting = std::make_shared<saveObject>();
+        setting->printEnabled = true;
+        setting->printString = c.printString;
+        EXPECT_FALSE(engine->print(setting, false, nullptr));
+        EXPECT_EQ(engine->error, 30);
+    }
+    auto engine = widthCodedInspection(1);
+    EXPECT_TRUE(engine->print(std::make_shared<saveObject>(), false, nullptr)) << "printing off prints nothing";
+    EXPECT_EQ(engine->error, 0);
+}
+
+TEST_F(printTest, theSetupDialogRemembersOnlyWhatWasConfirmed)
+{
+    auto setting = std::make_shared<saveObject>();
+    setting->printString = QStringLiteral("before");
+    setting->printerName = QStringLiteral("old printer");
+    resultPrintOperation operation;
+    operation.setSaveObject(setting);
+    resultPrintOperation::setDialogRunner([](QPrinter &, QWidget *, bool) { return false; });
+    EXPECT_FALSE(operation.pageSetupDialog(nullptr, false));
+    EXPECT_EQ(setting->printString, QStringLiteral("before"));
+    EXPECT_EQ(setting->printerName, QStringLiteral("old printer"));
+
+    if (QPrinterInfo::printerInfo(testQueue).isNull())
+        GTEST_SKIP() << "no CUPS queue " << testQueue.toStdString()
+                     << ": scripts/print-queue.sh sets it up (as root, with cups and cups-pdf installed)";
+    bool setupOnly = false;
+    resultPrintOperation::setDialogRunner([&](QPrinter &printer, QWidget *, bool setupForm) {
+        setupOnly = setupForm;
+        printer.setPrinterName(testQueue);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setCopyCount(2);
+        return true;
+    });
+    ASSERT_TRUE(operation.pageSetupDialog(nullptr, false));
+    EXPECT_TRUE(setupOnly);
+    EXPECT_EQ(setting->printerName, testQueue);
+    EXPECT_EQ(setting->paperName, QStringLiteral("A4"));
+    const std::optional<printSetup> remembered = parsePrintSetup(setting->printString);
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->printer, testQueue);
+    EXPECT_EQ(remembered->orientation, QPageLayout::Landscape);
+    EXPECT_EQ(remembered->copies, 2);
+
+    // The next dialog opens on what was remembered.
+    resultPrintOperation again;
+    again.setSaveObject(setting);
+    resultPrintOperation::setDialogRunner([&](QPrinter &printer, QWidget *, bool) {
+        EXPECT_EQ(printer.printerName(), testQueue);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        return false;
+    });
+    EXPECT_FALSE(again.pageSetupDialog(nullptr, false));
+}
+
+TEST_F(printTest, theEnginePrintsThroughCups)
+{
+    if (QPrinterInfo::printerInfo(testQueue).isNull())
+        GTEST_SKIP() << "no CUPS queue " << testQueue.toStdString()
+                     << ": scripts/print-queue.sh sets it up (as root, with cups and cups-pdf installed)";
+    struct testCase {
+        const char *what;
+        const char *orientation;
+        bool across;   // the page lies across the sheet, which stays upright
+    };
+    const std::vector<testCase> cases = {
+        {"A4 upright", "portrait", false},
+        {"A4 across", "landscape", true},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = widthCodedInspection(3);
+        auto setting = std::make_shared<saveObject>();
+        setting->printEnabled = true;
+        setting->printString = QStringLiteral(R"({"version":1,"printer":"%1","paper":"A4","orientation":"%2"})")
+                                   .arg(testQueue, QString::fromLatin1(c.orientation));
+        const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
+        const QString printed = waitForPrintedFile(before, 60);
+        ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
+        const std::vector<printedPage> pages = printedPages(printed);
+        ASSERT_EQ(pages.size(), 3u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_NEAR(pages[i].width, 595.3, 2);
+            EXPECT_NEAR(pages[i].height, 841.9, 2);
+            // The picture of page i is 100 + 50 i wide and 121 high (with its band).
+            const int along = c.across ? pages[i].inkedColumn : pages[i].inkedRow;
+            const int down = c.across ? pages[i].inkedRow : pages[i].inkedColumn;
+            EXPECT_EQ(pageOfRun(along), int(i));
+            EXPECT_NEAR(down, 121, 3);
+        }
+    }
+}
