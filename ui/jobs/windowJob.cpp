@@ -13,6 +13,7 @@
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/jobs/jobNames.h"
+#include "ui/jobs/presetPanelLink.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
 
@@ -64,7 +65,7 @@ windowJob::~windowJob() = default;
 
 parameterPanelMaker &windowJob::defaultPanelMaker()
 {
-    static parameterPanelMaker maker;
+    static parameterPanelMaker maker = [](QWidget *page) { return std::make_unique<presetPanelLink>(page); };
     return maker;
 }
 

@@ -8,13 +8,15 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
-#include "ui/jobs/jobPanelStandIn.h"
+#include "jobPanelStandIn.h"
 #include "ui/jobs/windowJob.h"
+#include "ui/preset/presetContainer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -673,4 +675,36 @@ TEST(windowJob, pageControlsLieInsideTheTabPanelOnceShown)
         }
     }
     EXPECT_EQ(f.window.checkStock()->width(), 15);
+}
+
+TEST(windowJob, theParametersTabDrivesTheRealParameterPanel)
+{
+    jobRef job = sampleJob(QStringLiteral("j"), QDir::tempPath());
+    job->presetIndex = -1;
+    job->responseDepth = 7;
+    job->pointColorEnabled = true;
+    job->pointColor = 2;
+    windowJob w;
+    w.constructor({job}, 0);
+    auto *panel = qobject_cast<presetContainer *>(w.findChild<QWidget *>(QStringLiteral("preset")));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), w.panel()->widget(3));
+    EXPECT_EQ(panel->size(), QSize(740, 420));
+    EXPECT_EQ(panel->slidResponseDepth->value(), 7);
+
+    w.popPreset()->setCurrentIndex(2);
+    EXPECT_EQ(panel->slidResponseDepth->value(), 8);
+    EXPECT_EQ(w.popPreset()->currentIndex(), 2);
+    panel->slidResponseSize->setValue(3);
+    EXPECT_EQ(w.popPreset()->currentIndex(), -1) << "a slider left the preset and the choice stayed";
+
+    w.showMessage = [](QWidget *, const QString &, int, bool) { return true; };
+    w.btnCommit()->click();
+    const jobRef edited = w.result();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->responseDepth, 8);
+    EXPECT_EQ(edited->responseSize, 3);
+    EXPECT_EQ(edited->presetIndex, -1);
+    EXPECT_TRUE(edited->pointColorEnabled);
+    EXPECT_EQ(edited->pointColor, 2);
 }

@@ -1,4 +1,4 @@
-#include "ui/jobs/jobPanelStandIn.h"
+#include "jobPanelStandIn.h"
 
 jobPanelStandIn::jobPanelStandIn(QWidget *page) : area(new QWidget(page)) {}
 
