@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 
 #include <tiffio.h>
@@ -21,6 +22,38 @@ void silenceLibtiff()
 }
 
 TIFF *tiffOf(void *handle) { return static_cast<TIFF *>(handle); }
+
+// Every strip the directory declares lies inside the file, and an
+// uncompressed strip holds all its rows. A header that declares a large page
+// over a few bytes is refused before a page-size picture is made for it.
+bool stripsInsideFile(TIFF *tif, uint64_t fileSize, uint32_t height)
+{
+    if (TIFFIsTiled(tif))
+        return true; // tiles are refused by the classification
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    uint64_t *offsets = nullptr;
+    uint64_t *counts = nullptr;
+    if (strips == 0 || !TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets)
+        || !TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+        return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const uint64_t stripRows = std::clamp<uint64_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
+    const uint64_t stripsPerPlane = (uint64_t(height) + stripRows - 1) / stripRows;
+    for (uint32_t s = 0; s < strips; ++s) {
+        if (counts[s] == 0 || offsets[s] > fileSize || counts[s] > fileSize - offsets[s])
+            return false;
+        if (compression == COMPRESSION_NONE && stripsPerPlane > 0) {
+            const uint64_t first = (s % stripsPerPlane) * stripRows;
+            const uint64_t rows = std::min<uint64_t>(stripRows, height - first);
+            if (counts[s] < uint64_t(TIFFVStripSize64(tif, uint32_t(rows))))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -70,6 +103,10 @@ bool tiffRasterReader::open(const QString &path)
     }
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &l.resolutionUnit);
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);
+    if (!stripsInsideFile(tif, uint64_t(QFileInfo(path).size()), l.height)) {
+        close();
+        return false;
+    }
     layout_ = l;
     return true;
 }

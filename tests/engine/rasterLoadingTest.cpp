@@ -225,6 +225,44 @@ TEST_F(RasterLoadingTest, MissingPixelData)
     }
 }
 
+// Pixels that the file cannot hold are found by the header tests of both
+// inputs, before any page-size picture is made: nothing is drawn or shown.
+TEST_F(RasterLoadingTest, PixelsNotInTheFileAreRefusedBeforeAnyPicture)
+{
+    tiffFixture cut = solidRaster(300, 200, 3, 2, {});
+    cut.data.clear();
+    cut.headerOnly = true;
+    cut.uncompressedStrip = true;
+    struct Case {
+        const char *name;
+        uint16_t samples, photometric;
+        bool pastTheEnd; // otherwise the uncompressed strip of one byte
+        bool brokenIsOld;
+    };
+    const Case cases[] = {
+        {"RGB strip past the end of the file, new", 3, 2, true, false},
+        {"RGB strip past the end of the file, old", 3, 2, true, true},
+        {"CMYK strip past the end of the file", 4, 5, true, false},
+        {"grey strip past the end of the file", 1, 1, true, false},
+        {"RGB strip shorter than its rows", 3, 2, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.events.clear();
+        const QString broken = inputPath(QStringLiteral("broken.tif"));
+        ASSERT_TRUE(c.pastTheEnd ? writeTiffOfNoPixels(broken, 300, 200, c.samples, c.photometric) : cut.write(broken));
+        const QString sound = inputPath(QStringLiteral("sound.tif"));
+        const std::vector<uint8_t> pixel(c.samples, 0);
+        ASSERT_TRUE(solidRaster(300, 200, c.samples, c.photometric, pixel).write(sound));
+        auto engine = makeEngine(c.brokenIsOld ? QStringList{broken, sound} : QStringList{sound, broken});
+        engine->panel = &panel;
+        EXPECT_FALSE(engine->tif_readingContent(engine->inputfiles));
+        EXPECT_EQ(engine->error, 19);
+        EXPECT_TRUE(engine->pictures[0].isNull() && engine->pictures[1].isNull());
+        EXPECT_TRUE(panel.events.isEmpty());
+    }
+}
+
 TEST_F(RasterLoadingTest, PageOfExactlyTheLimitPasses)
 {
     auto engine = load(solidRaster(30000, 1, 1, 1, {0}), solidRaster(1, 1, 1, 1, {0}), jobAt(1));

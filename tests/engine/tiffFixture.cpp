@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include <tiffio.h>
@@ -40,7 +42,7 @@ bool tiffFixture::write(const QString &path) const
     }
     if (headerOnly) {
         // One strip of a single byte: the directory is complete, the pixels are not there.
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(uncompressedStrip ? COMPRESSION_NONE : COMPRESSION_LZW));
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
         uint8_t byte = 0;
         return TIFFWriteRawStrip(tif, 0, &byte, 1) == 1;
@@ -71,6 +73,41 @@ bool tiffFixture::write(const QString &path) const
         if (TIFFWriteScanline(tif, pixels.data() + size_t(y) * rowBytes(), y, 0) != 1)
             return false;
     return true;
+}
+
+bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric)
+{
+    struct entry {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    constexpr uint16_t shortType = 3, longType = 4;
+    const uint32_t stripBytes = uint32_t(std::min<uint64_t>(uint64_t(width) * height * samples, UINT32_MAX));
+    std::vector<entry> entries = {
+        {256, longType, width},     {257, longType, height},   {258, shortType, 8},
+        {259, shortType, 1},        {262, shortType, photometric}, {273, longType, 0},
+        {277, shortType, samples},  {278, longType, height},   {279, longType, stripBytes},
+        {284, shortType, 1},
+    };
+    if (samples == 4)
+        entries.push_back({332, shortType, 1});
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    const auto put = [&bytes](uint64_t v, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(entries.size(), 2);
+    const uint32_t end = uint32_t(8 + 2 + entries.size() * 12 + 4);
+    for (const entry &e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, 4);
+        // The strip starts where the file ends.
+        put(e.tag == 273 ? end : e.value, 4);
+    }
+    put(0, 4);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool writeJunkFile(const QString &path)

@@ -17,7 +17,8 @@ struct tiffFixture {
     uint16_t extraSamples = 0;
     uint16_t inkSet = 0;          // 0: tag not written
     bool tiled = false;
-    bool headerOnly = false;      // declares the size, writes no pixel data
+    bool headerOnly = false;      // declares the size, writes a strip of one byte that decodes to nothing
+    bool uncompressedStrip = false; // with headerOnly: that byte stored uncompressed, short of the strip's rows
     float xResolution = 300;      // <= 0: tag not written
     uint16_t resolutionUnit = 2;
     uint32_t rowsPerStrip = 2;
@@ -28,6 +29,10 @@ struct tiffFixture {
     size_t rowBytes() const { return (size_t(width) * samples * bits + 7) / 8; }
     bool write(const QString &path) const;
 };
+
+// A TIFF of a few hundred bytes whose header declares an 8-bit page in one
+// uncompressed strip that starts at the file's end: none of its pixels is there.
+bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric);
 
 // A file that is not a TIFF at all.
 bool writeJunkFile(const QString &path);
