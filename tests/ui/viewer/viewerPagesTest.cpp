@@ -1,0 +1,257 @@
+// Opening a real inspection result, its page layers, the page list, the page
+// field and the arrows, and what a page build lets happen meanwhile.
+#include "viewerTestSupport.h"
+
+#include "engine/temporaryResults.h"
+#include "ui/controls/PopupUnity.h"
+#include "ui/controls/BevelButtonUnity.h"
+#include "ui/controls/LabelUnity.h"
+#include "ui/controls/RadioButtonUnity.h"
+#include "ui/controls/TextFieldDrag.h"
+#include "ui/controls/UpDownArrowsUnity.h"
+#include "ui/viewer/displayCanvas.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class viewerPages : public viewerTest {
+protected:
+    void typeAndReturn(windowDisplay &window, const QString &text)
+    {
+        window.texPage->setText(text);
+        QTest::keyClick(window.texPage, Qt::Key_Return);
+    }
+    void selectRow(windowDisplay &window, int row)
+    {
+        window.listPage->setCurrentRow(row);
+    }
+};
+
+TEST_F(viewerPages, OpensOnTheFirstPageOfTheBaseVersionWithItsList)
+{
+    auto engine = inspect({0, 1, 2});
+    ASSERT_EQ(engine->differentList, (std::vector<int64_t>{0, 1, 2}));
+    auto window = open(engine);
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("検査結果（ 旧版：old.pdf / 新版：new.pdf ）"));
+    EXPECT_EQ(window->texLastpage->text(), QStringLiteral("/ 3"));
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->shownPage(), 1);
+    ASSERT_EQ(window->listPage->count(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(window->listPage->item(row)->data(Qt::UserRole).toLongLong(), row);
+    EXPECT_TRUE(window->listPage->selectedItems().isEmpty());
+    EXPECT_EQ(window->popRate->count(), 18);
+    EXPECT_TRUE(window->btnImage[1]->isChecked());
+    EXPECT_FALSE(window->btnImage[0]->isChecked());
+    EXPECT_TRUE(window->radioType[1]->isChecked());
+    EXPECT_EQ(window->layerIndex(), 3);
+    EXPECT_TRUE(window->arrowPage->isEnabled());
+    EXPECT_EQ(window->display->geometry(), QRect(100, 70, 805, 515));
+
+    // Each layer is the engine's picture under the 1 x 1 header of a job
+    // without header, on the common size.
+    const auto &layers = window->pageLayers();
+    ASSERT_EQ(layers.size(), 4u);
+    for (int64_t kind = 0; kind < 2; ++kind)
+        for (int64_t version = 0; version < 2; ++version) {
+            const QImage picture = engine->temporaryPictures(0, kind, version);
+            const QImage &layer = layers[size_t(2 * kind + version)];
+            ASSERT_EQ(layer.size(), QSize(picture.width(), picture.height() + 1));
+            EXPECT_EQ(layer.pixel(25, 1 + 50), picture.pixel(25, 50)) << kind << version;
+        }
+    // The page (400 x 201) fits the canvas at 200 %.
+    EXPECT_EQ(window->rate(), 2);
+    EXPECT_EQ(window->popRate->currentIndex(), 1);
+}
+
+TEST_F(viewerPages, OldBaseOpensOnTheOldVersion)
+{
+    auto window = open(inspect({1, 0}, 0));
+    EXPECT_TRUE(window->btnImage[0]->isChecked());
+    EXPECT_EQ(window->layerIndex(), 2);
+}
+
+TEST_F(viewerPages, OnePageResultHasNoListAndNoPageControls)
+{
+    auto window = open(inspect({1}));
+    EXPECT_FALSE(window->listPage->isEnabled());
+    EXPECT_EQ(window->listPage->x(), -100);
+    EXPECT_EQ(window->listPage->count(), 0);
+    EXPECT_EQ(window->display->geometry(), QRect(0, 70, 905, 515));
+    EXPECT_EQ(window->scrollWidth->geometry(), QRect(0, 585, 905, 15));
+    EXPECT_FALSE(window->texPage->isEnabled());
+    EXPECT_FALSE(window->arrowPage->isEnabled());
+    EXPECT_EQ(window->texLastpage->text(), QStringLiteral("/ 1"));
+    // The page commands do nothing on a single page.
+    window->_menuItem_pageDown_Action();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->shownPage(), 1);
+}
+
+TEST_F(viewerPages, PageListShowsTheChosenPageUnlessTheFieldHoldsIt)
+{
+    auto window = open(inspect({0, 1, 2}));
+    selectRow(*window, 2);
+    EXPECT_EQ(window->shownPage(), 3);
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("3"));
+
+    // A number typed but not confirmed is taken as shown already.
+    window->texPage->setText(QStringLiteral("2"));
+    selectRow(*window, 1);
+    EXPECT_EQ(window->shownPage(), 3);
+
+    // Hiding and showing the list rebuilds it without a selection.
+    window->_menuitem_pageList_Action();
+    EXPECT_FALSE(window->listPage->isEnabled());
+    EXPECT_EQ(window->display->geometry(), QRect(0, 70, 905, 515));
+    window->_menuitem_pageList_Action();
+    EXPECT_TRUE(window->listPage->isEnabled());
+    EXPECT_EQ(window->listPage->geometry(), QRect(0, 70, 100, 530));
+    EXPECT_EQ(window->display->geometry(), QRect(100, 70, 805, 515));
+    EXPECT_EQ(window->listPage->count(), 3);
+    EXPECT_TRUE(window->listPage->selectedItems().isEmpty());
+    EXPECT_EQ(window->shownPage(), 3);
+}
+
+TEST_F(viewerPages, PageFieldTakesDigitsAndReportsMissingPages)
+{
+    auto window = open(inspect({0, 1, 2}));
+    struct fieldCase {
+        const char *text;
+        int64_t page;        // shown afterwards
+        const char *field;   // the field afterwards
+        const char *message; // or none
+    } cases[] = {
+        {"２", 2, "2", nullptr},
+        {"", 1, "1", nullptr},
+        {"0", 1, "1", nullptr},
+        {"3", 3, "3", nullptr},
+        {"12", 3, "12", "12ページはありません"},
+        {"99999999999999999999", 3, "99999999999999999999", "9223372036854775807ページはありません"},
+        {"-4", 1, "1", nullptr},
+    };
+    for (const fieldCase &c : cases) {
+        messages.clear();
+        typeAndReturn(*window, QString::fromUtf8(c.text));
+        EXPECT_EQ(window->shownPage(), c.page) << c.text;
+        EXPECT_EQ(window->texPage->text(), QString::fromUtf8(c.field)) << c.text;
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u) << c.text;
+            EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages[0].title, QStringLiteral("検査結果"));
+            EXPECT_FALSE(messages[0].cancel);
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.text;
+        }
+    }
+
+    // Only digits reach the field from the keyboard.
+    window->texPage->clear();
+    QTest::keyClicks(window->texPage, QStringLiteral("a1-+ 2x"));
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("12"));
+    QTest::keyClick(window->texPage, Qt::Key_Backspace);
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("1"));
+}
+
+TEST_F(viewerPages, ArrowsStepFromThePageOnScreen)
+{
+    auto window = open(inspect({0, 1, 2}));
+    struct stepCase {
+        const char *name;
+        std::function<void(windowDisplay &)> act;
+        int64_t page;
+        size_t messages;
+    } cases[] = {
+        {"up on page 1 does nothing", [](windowDisplay &w) { w.arrowPage->changeUp(); }, 1, 0},
+        {"down goes to page 2", [](windowDisplay &w) { w.arrowPage->changeDown(); }, 2, 0},
+        {"the list goes back to page 1", [this](windowDisplay &w) { selectRow(w, 0); }, 1, 0},
+        {"down after the list is not stuck", [](windowDisplay &w) { w.arrowPage->changeDown(); }, 2, 0},
+        {"an unconfirmed field number is not stepped from",
+         [](windowDisplay &w) {
+             w.texPage->setText(QStringLiteral("12"));
+             w.arrowPage->changeDown();
+         },
+         3, 0},
+        {"down on the last page reports it", [](windowDisplay &w) { w._menuItem_pageDown_Action(); }, 3, 1},
+        {"and only once", [](windowDisplay &w) { w._menuItem_pageDown_Action(); }, 3, 1},
+        {"up from the last page", [](windowDisplay &w) { w._menuItem_pageUp_Action(); }, 2, 1},
+    };
+    for (const stepCase &c : cases) {
+        c.act(*window);
+        EXPECT_EQ(window->shownPage(), c.page) << c.name;
+        EXPECT_EQ(messages.size(), c.messages) << c.name;
+    }
+    EXPECT_EQ(messages.back().text, QStringLiteral("4ページはありません"));
+}
+
+TEST_F(viewerPages, UnreadableResultKeepsThePageOnScreen)
+{
+    auto engine = inspect({0, 1});
+    auto window = open(engine);
+    ASSERT_TRUE(QFile::remove(QDir(engine->temporaryFolder()).filePath(temporaryResultName(engine->key(), 1, 1, 0))));
+    const QImage before = window->pageLayers()[3];
+
+    window->_menuItem_pageDown_Action();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("検査結果"));
+    EXPECT_EQ(window->shownPage(), 1);
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("1"));
+    ASSERT_EQ(window->pageLayers().size(), 4u);
+    EXPECT_EQ(window->pageLayers()[3], before);
+    EXPECT_FALSE(window->isBuilding());
+}
+
+TEST_F(viewerPages, CloseDuringAPageBuildWaitsForTheBuild)
+{
+    auto engine = inspect({0, 1, 2});
+    auto window = open(engine);
+    QSignalSpy closed(window.get(), &windowDisplay::closed);
+    std::vector<int64_t> asked;
+    bool once = true;
+    engine->onPicture = [&](int64_t page, int64_t, int64_t) {
+        asked.push_back(page);
+        if (page == 1 && once) {
+            once = false;
+            // What the user can do while the build turns the event loop.
+            window->pageOperation(3);
+            window->listPage->setCurrentRow(2);
+            window->_menuItem_pageDown_Action();
+            EXPECT_FALSE(window->close());
+            EXPECT_EQ(closed.count(), 0);
+            EXPECT_EQ(engine->destructorCalls, 0);
+        }
+    };
+    window->arrowPage->changeDown();
+
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(engine->destructorCalls, 1);
+    EXPECT_EQ(window->engine(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    // Only page 2 was read: the requests made meanwhile were dropped.
+    EXPECT_EQ(asked, (std::vector<int64_t>{1, 1, 1, 1}));
+    // A second close changes nothing.
+    window->close();
+    EXPECT_EQ(engine->destructorCalls, 1);
+}
+
+TEST_F(viewerPages, ClosingStopsTheAlternationAndReleasesTheEngineOnce)
+{
+    auto engine = inspect({0, 1});
+    auto window = open(engine);
+    window->_menuItem_autochange_Action();
+    ASSERT_TRUE(window->autoTimer->isActive());
+    window->_menuItem_close_Action();
+    EXPECT_FALSE(window->autoTimer->isActive());
+    EXPECT_EQ(engine->destructorCalls, 1);
+    EXPECT_TRUE(window->pageLayers().empty() || window->pageLayers()[0].isNull());
+    window.reset();
+    EXPECT_EQ(engine->destructorCalls, 1);
+}
+
+} // namespace

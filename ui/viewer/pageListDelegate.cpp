@@ -1,0 +1,58 @@
+#include "ui/viewer/pageListDelegate.h"
+
+#include "shared/houseFont.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+QString pageListDelegate::badgeText(int64_t count)
+{
+    return count > 99 ? QStringLiteral("+99") : QString::number(count);
+}
+
+QColor pageListDelegate::badgeColor(int64_t count)
+{
+    return count >= 1 ? QColor(255, 40, 40) : QColor(170, 170, 170);
+}
+
+QSize pageListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), rowHeight);
+}
+
+void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The list's own background, with the selection highlight; the cell text is empty.
+    QStyledItemDelegate::paint(painter, option, index);
+
+    const QRect cell = option.rect;
+    painter->save();
+    painter->translate(cell.topLeft());
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QColor(200, 200, 200));
+    painter->drawLine(0, cell.height() - 1, cell.width(), cell.height() - 1);
+
+    QFont font(houseFontFamily);
+    font.setPointSize(11);
+    painter->setFont(font);
+    painter->setPen(QColor(100, 100, 100));
+    const QString number = QString::number(index.row() + 1);
+    const int numberWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(number));
+    painter->drawText(QPointF(5, 20), number);
+    font.setPointSize(8);
+    painter->setFont(font);
+    painter->drawText(QPointF(numberWidth + 7, 20), QStringLiteral("ページ"));
+
+    const int64_t count = index.data(Qt::UserRole).toLongLong();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(badgeColor(count));
+    painter->drawEllipse(QRectF(55, 5, 20, 19));
+    const QString badge = badgeText(count);
+    font.setPointSize(10);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    const int badgeWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(badge));
+    painter->drawText(QPointF(55 + (20 - badgeWidth) / 2.0, 18), badge);
+    painter->restore();
+}
