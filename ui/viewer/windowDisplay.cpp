@@ -13,7 +13,7 @@
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/pageListDelegate.h"
 #include "ui/viewer/pageNumberText.h"
-#include "ui/viewer/progressWheel.h"
+#include "ui/run/progressWheel.h"
 #include "ui/viewer/viewerZoom.h"
 
 #include <QCloseEvent>
@@ -836,20 +836,23 @@ bool windowDisplay::_menuItem_close_Action()
 
 bool windowDisplay::_menuItem_pageUp_Action()
 {
-    if (arrowChanging || !brenk || brenk->pageCount <= 1)
-        return true;
-    arrowChanging = true;
-    arrowPage->changeUp();
+    menuPageStep(&UpDownArrowsUnity::changeUp);
     return true;
 }
 
 bool windowDisplay::_menuItem_pageDown_Action()
 {
-    if (arrowChanging || !brenk || brenk->pageCount <= 1)
-        return true;
-    arrowChanging = true;
-    arrowPage->changeDown();
+    menuPageStep(&UpDownArrowsUnity::changeDown);
     return true;
+}
+
+void windowDisplay::menuPageStep(void (UpDownArrowsUnity::*press)())
+{
+    // A step still under way takes the command; a single page has no steps.
+    if (arrowChanging || !brenk || brenk->pageCount <= 1)
+        return;
+    arrowChanging = true;
+    (arrowPage->*press)();
 }
 
 bool windowDisplay::_menuitem_pageList_Action()

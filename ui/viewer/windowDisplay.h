@@ -144,6 +144,7 @@ private:
     bool windowCursorSet() const;
     bool keyHeld(int key) const { return heldKeys.contains(key); }
     int versionShown() const;
+    void menuPageStep(void (UpDownArrowsUnity::*press)());
 
     brenkRef brenk;
     std::vector<QImage> shapes;

@@ -3,12 +3,16 @@
 
 #include "engine/brenkObject.h"
 #include "engine/outputOperations.h"
+#include "output/resultOutput.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/TextFieldDrag.h"
 #include "ui/controls/UpDownArrowsUnity.h"
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -150,6 +154,38 @@ TEST_F(viewerOutputs, SavesTheShownVersionByTheChosenType)
     EXPECT_EQ(ownerInDialog, window.get());
     EXPECT_EQ(dialogOwnerWindow.data(), nullptr);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(viewerOutputs, WritesTheResultFilesThroughTheResultOutput)
+{
+    registerResultOutput();
+    window->arrowPage->changeDown();
+    choose(QStringLiteral("result.jpg"), 2);
+    window->_menuItem_save_Action();
+    const QImage page(folderPath(QStringLiteral("result(2).jpg")));
+    EXPECT_EQ(page.width(), engine->temporaryPictures(1, 1, 1).width());
+    choose(QStringLiteral("result.tif"), 1);
+    window->_menuItem_save_Action();
+    EXPECT_GT(QFileInfo(folderPath(QStringLiteral("result(2).tif"))).size(), 0);
+    choose(QStringLiteral("all.PDF"), 0);
+    window->_menuItem_save_Action();
+    EXPECT_TRUE(contents(folderPath(QStringLiteral("all.pdf"))).startsWith("%PDF"));
+    EXPECT_TRUE(messages.empty());
+
+    // A confirmed replacement is written over the old file.
+    ASSERT_TRUE(writeMarker(folderPath(QStringLiteral("result(2).jpg"))));
+    choose(QStringLiteral("result.jpg"), 2);
+    window->_menuItem_save_Action();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(QImage(folderPath(QStringLiteral("result(2).jpg"))).isNull());
+
+    // A folder that cannot be written to: the engine's message, nothing left behind.
+    messages.clear();
+    choose(QStringLiteral("missing/result.jpg"), 2);
+    window->_menuItem_save_Action();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(engine->error, 20);
+    EXPECT_EQ(messages[0].text, engine->errorMessage());
 }
 
 TEST_F(viewerOutputs, AsksBeforeReplacingTheFilesItWritesAndDeletesNothing)

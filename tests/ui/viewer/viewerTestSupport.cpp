@@ -1,18 +1,12 @@
 #include "viewerTestSupport.h"
 
 #include "platform/pdf/pdfFixture.h"
-#include "shared/coreObject.h"
 
 #include <QDir>
 
 void viewerTest::SetUp()
 {
-    root = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(root->isValid());
-    QDir(root->path()).mkpath(QStringLiteral("data"));
-    QDir(root->path()).mkpath(QStringLiteral("in"));
-    coreObject::setApplicationDataLocation(QDir(root->path()).filePath(QStringLiteral("data")));
-    core() = std::make_shared<coreObject>();
+    engineTest::SetUp();
     viewerOutput::message() = [this](QWidget *, const QString &text, const QString &title, bool cancel) {
         messages.push_back({text, title, cancel});
         return answer;
@@ -24,8 +18,7 @@ void viewerTest::TearDown()
 {
     viewerOutput::message() = viewerOutput::showMessage;
     viewerOutput::saveDialog() = viewerOutput::showSaveDialog;
-    core().reset();
-    coreObject::setApplicationDataLocation(QString());
+    engineTest::TearDown();
 }
 
 std::shared_ptr<resultEngine> viewerTest::inspect(const std::vector<int> &changes, int64_t base)
@@ -40,8 +33,7 @@ std::shared_ptr<resultEngine> viewerTest::inspect(const std::vector<int> &change
         oldPages.emplace_back("/MediaBox [0 0 200 100]", artwork);
         newPages.emplace_back("/MediaBox [0 0 200 100]", artwork + added);
     }
-    const QStringList files = {QDir(root->path()).filePath(QStringLiteral("in/old.pdf")),
-                               QDir(root->path()).filePath(QStringLiteral("in/new.pdf"))};
+    const QStringList files = {inputPath(QStringLiteral("old.pdf")), inputPath(QStringLiteral("new.pdf"))};
     EXPECT_TRUE(writeFile(files[0], pdfWithPages(oldPages)));
     EXPECT_TRUE(writeFile(files[1], pdfWithPages(newPages)));
 

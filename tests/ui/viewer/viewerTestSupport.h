@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/engineTestSupport.h"
 #include "engine/workerEngine.h"
 #include "ui/viewer/viewerOutput.h"
 #include "ui/viewer/windowDisplay.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +40,7 @@ struct shownMessage {
 
 // Each test inspects its own PDF pair in its own data folder; the viewer's
 // messages are recorded and answered instead of shown.
-class viewerTest : public ::testing::Test {
+class viewerTest : public engineTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,7 +55,6 @@ protected:
 
     QString folder() const { return root->path(); }
 
-    std::unique_ptr<QTemporaryDir> root;
     std::vector<shownMessage> messages;
     bool answer = true;
 };
