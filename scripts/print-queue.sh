@@ -15,14 +15,17 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
-if ! lpstat -r >/dev/null 2>&1; then
+# lpstat -r answers 0 whether or not the scheduler runs: only its words tell.
+scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
+
+if ! scheduler_runs; then
   $SUDO cupsd || { echo "print-queue: cupsd does not start: the printing tests will be skipped" >&2; exit 0; }
   for _ in $(seq 1 50); do
-    lpstat -r >/dev/null 2>&1 && break
+    scheduler_runs && break
     sleep 0.2
   done
 fi
-if ! lpstat -r >/dev/null 2>&1; then
+if ! scheduler_runs; then
   echo "print-queue: the CUPS scheduler is not running: the printing tests will be skipped" >&2
   exit 0
 fi

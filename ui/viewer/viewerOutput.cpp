@@ -7,8 +7,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-QPointer<QWidget> dialogOwnerWindow;
-
 namespace {
 
 // Printing through the engine, by the job's own printing choice, while the

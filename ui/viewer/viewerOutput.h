@@ -9,11 +9,7 @@
 
 class brenkObject;
 
-// The window that runs a modal file dialog, or whose print job is being
-// output after its print dialog was confirmed; none otherwise. Windows that
-// become active while it is set bring it to the front instead of doing their
-// own activation work. A closed window clears itself from it.
-extern QPointer<QWidget> dialogOwnerWindow;
+#include "ui/controls/dialogOwnerWindow.h"
 
 // The print operation the viewer keeps from its first print until it closes:
 // it remembers the printer chosen in its dialog for the next print.

@@ -348,10 +348,7 @@ void windowDisplay::changeEvent(QEvent *event)
 
 void windowDisplay::Event_Activate()
 {
-    if (QWidget *owner = dialogOwnerWindow.data()) {
-        owner->activateWindow();
-        owner->show();
-    }
+    bringDialogOwnerToFront();
 }
 
 void windowDisplay::runModal()

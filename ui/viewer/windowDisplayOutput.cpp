@@ -18,9 +18,11 @@ bool windowDisplay::_menuItem_save_Action()
 
     QString chosen;
     int filterRow = 0;
-    dialogOwnerWindow = this;
-    const bool accepted = viewerOutput::saveDialog()(inspectionName, chosen, filterRow);
-    dialogOwnerWindow = nullptr;
+    bool accepted = false;
+    {
+        dialogOwnerScope owner(this);
+        accepted = viewerOutput::saveDialog()(inspectionName, chosen, filterRow);
+    }
     if (!accepted || chosen.isEmpty() || !brenk)
         return true;
 
@@ -68,10 +70,11 @@ bool windowDisplay::_menuItem_print_Action()
         print = viewerOutput::printOperationFactory()();
     if (!print || !print->printerOpenDialog(this) || !brenk)
         return true;
-    dialogOwnerWindow = this;
-    if (!print->output(brenk.get(), false))
-        viewerOutput::message()(this, QStringLiteral("印刷処理に失敗しました"), QString(), false);
-    print->commitPrinter();
-    dialogOwnerWindow = nullptr;
+    {
+        dialogOwnerScope owner(this);
+        if (!print->output(brenk.get(), false))
+            viewerOutput::message()(this, QStringLiteral("印刷処理に失敗しました"), QString(), false);
+        print->commitPrinter();
+    }
     return true;
 }
