@@ -12,6 +12,7 @@
 #include "shared/houseFont.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_macintosh.h"
+#include "ui/jobs/windowJob.h"
 #include "ui/watch/watchNeighbours.h"
 #include "ui/watch/windowWatch.h"
 
@@ -56,6 +57,7 @@ void installWatchServices()
 {
     watchServices &services = watchWindowServices();
     services.showAbout = [](QWidget *opener) { windowInfo::showModal(opener); };
+    windowJob::aboutOpener() = [](QWidget *opener) { windowInfo::showModal(opener); };
     services.editPreferences = [](QWidget *opener, const configRef &config) { return winConfig::edit(opener, config); };
     services.releaseInstanceLock = [] {
         if (appMutex())

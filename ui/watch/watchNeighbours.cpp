@@ -1,5 +1,7 @@
 #include "ui/watch/watchNeighbours.h"
 
+#include "ui/jobs/windowJoblist.h"
+
 #include <QWidget>
 
 watchServices &watchWindowServices()
@@ -23,10 +25,12 @@ void selfWindowJobsChanged(QWidget *)
 {
 }
 
-std::optional<std::vector<jobRef>> editJobList(QWidget *, const std::vector<jobRef> &)
+std::optional<std::vector<jobRef>> editJobList(QWidget *owner, const std::vector<jobRef> &jobs)
 {
-    // The job list window is not part of the server yet: nothing is edited.
-    return std::nullopt;
+    const jobListRef saved = windowJoblist::edit(owner, jobs);
+    if (!saved)
+        return std::nullopt;
+    return *saved;
 }
 
 void closeResultViewers()

@@ -1,0 +1,60 @@
+// Pictures of the job editor's five tabs and of the job list, for a look by eye:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/jobs_screens <folder>
+#include "jobsTestSupport.h"
+
+#include "shared/houseFont.h"
+#include "ui/jobs/windowJob.h"
+#include "ui/jobs/windowJoblist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerHouseFont();
+    core() = std::make_shared<coreObject>();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+
+    std::vector<jobRef> jobs;
+    const char *names[] = {"週刊誌 本文", "チラシ A4 表面", "パッケージ 外箱", "カタログ 2027 春", "名刺"};
+    for (int i = 0; i < 5; ++i) {
+        jobRef job = sampleJob(QString::fromUtf8(names[i]), QStringLiteral("/srv/watch/job%1").arg(i + 1), 4 + i);
+        job->enabled = i % 2 == 0;
+        jobs.push_back(job);
+    }
+    jobRef &shown = jobs[1];
+    shown->matchType = jobObject::matchSymbol;
+    shown->matchSymbolValue = QStringLiteral("_");
+    shown->stockEnabled = true;
+    shown->stockPath = QStringLiteral("/srv/stock");
+    shown->stockIndexEnabled = true;
+    shown->stockIndex = 2;
+    shown->leaveBefore = true;
+    auto any = std::make_shared<saveObject>();
+    any->size = core()->sizes[11];
+    any->savePath = QStringLiteral("/srv/results/all");
+    any->saveEnabled = true;
+    any->printEnabled = true;
+    shown->saves.push_back(any);
+
+    windowJob editor;
+    editor.constructor(jobs, 1);
+    editor.show();
+    for (int p = 0; p < editor.panel()->count(); ++p) {
+        editor.panel()->setCurrentIndex(p);
+        QTest::qWait(100);
+        editor.grab().save(QDir(folder).filePath(QStringLiteral("windowJob-tab%1.png").arg(p + 1)));
+    }
+    editor.hide();
+
+    windowJoblist list;
+    list.constructor(jobs);
+    list.show();
+    QTest::qWait(100);
+    list.grab().save(QDir(folder).filePath(QStringLiteral("windowJoblist.png")));
+    return 0;
+}
