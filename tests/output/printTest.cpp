@@ -225,31 +225,35 @@ TEST_F(printTest, theEnginePrintsThroughCups)
         const char *what;
         const char *orientation;
         bool across;   // the page lies across the sheet, which stays upright
+        int copies;
     };
     const std::vector<testCase> cases = {
-        {"A4 upright", "portrait", false},
-        {"A4 across", "landscape", true},
+        {"A4 upright", "portrait", false, 1},
+        {"A4 across", "landscape", true, 1},
+        {"two copies are made once, collated", "portrait", false, 2},
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
         auto engine = widthCodedInspection(3);
         auto setting = std::make_shared<saveObject>();
         setting->printEnabled = true;
-        setting->printString = QStringLiteral(R"({"version":1,"printer":"%1","paper":"A4","orientation":"%2"})")
-                                   .arg(testQueue, QString::fromLatin1(c.orientation));
+        setting->printString =
+            QStringLiteral(R"({"version":1,"printer":"%1","paper":"A4","orientation":"%2","copies":%3})")
+                .arg(testQueue, QString::fromLatin1(c.orientation))
+                .arg(c.copies);
         const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
         const QString printed = waitForPrintedFile(before, 60);
         ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
         const std::vector<printedPage> pages = printedPages(printed);
-        ASSERT_EQ(pages.size(), 3u);
+        ASSERT_EQ(pages.size(), size_t(3 * c.copies));
         for (size_t i = 0; i < pages.size(); ++i) {
             EXPECT_NEAR(pages[i].width, 595.3, 2);
             EXPECT_NEAR(pages[i].height, 841.9, 2);
             // The picture of page i is 100 + 50 i wide and 121 high (with its band).
             const int along = c.across ? pages[i].inkedColumn : pages[i].inkedRow;
             const int down = c.across ? pages[i].inkedRow : pages[i].inkedColumn;
-            EXPECT_EQ(pageOfRun(along), int(i));
+            EXPECT_EQ(pageOfRun(along), int(i % 3));
             EXPECT_NEAR(down, 121, 3);
         }
     }

@@ -208,15 +208,16 @@ TEST_F(outputTest, aFailedWriteGivesCode20AndLeavesTheOldResult)
 
 TEST_F(outputTest, aTargetThatCannotBeReplacedGivesCode20WithNothingLeftOver)
 {
-    ASSERT_TRUE(QDir(saveFolder).mkdir(QStringLiteral("abc.tif")));
-    ASSERT_TRUE(QDir(saveFolder).mkdir(QStringLiteral("abc.pdf")));
-    ASSERT_TRUE(QDir(saveFolder).mkpath(QStringLiteral("abc.pdf/inside")));
-    for (const int64_t type : {0, 2}) {
+    // A folder that is not empty stands where each file would go.
+    const QStringList targets{QStringLiteral("abc.jpg"), QStringLiteral("abc.pdf"), QStringLiteral("abc.tif")};
+    for (const QString &target : targets)
+        ASSERT_TRUE(QDir(saveFolder).mkpath(target + QStringLiteral("/inside")));
+    for (const int64_t type : {0, 1, 2}) {
         SCOPED_TRACE(type);
         auto engine = inspection(1, 16, 16, 72);
         EXPECT_FALSE(engine->save(savingSetting(type), {0}, QString(), -1));
         EXPECT_EQ(engine->error, 20);
-        EXPECT_EQ(savedNames(), (QStringList{QStringLiteral("abc.pdf"), QStringLiteral("abc.tif")}));
+        EXPECT_EQ(savedNames(), targets);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +42,11 @@ TEST(sheetLayout, layoutsOfPagesOnAnA4Area)
     sheetLayoutInput fits = a4(600, 800, 1, false);
     sheetLayoutInput wideBand = a4(600, 800, 0, false);
     wideBand.headerWidth = 5000;
+    sheetLayoutInput across = a4(1754, 2480, 1, true);
+    std::swap(across.areaWidth, across.areaHeight);
+    sheetLayoutInput a3 = a4(1754, 2480, 1, false);
+    a3.areaWidth = 6778;
+    a3.areaHeight = 9684;
     const std::vector<testCase> cases = {
         {"upright page shrunk, the height with its band decides", a4(1754, 2480, 1, false), false, 1140, 1613, 1140,
          1703, QRectF(100, 0, 4560, 6812)},
@@ -50,6 +56,10 @@ TEST(sheetLayout, layoutsOfPagesOnAnA4Area)
          QRectF(0, 296, 4760, 6220)},
         {"wide page not turned is shrunk by the width", a4(2480, 1754, 1, false), false, 1190, 841, 1190, 931,
          QRectF(0, 1544, 4760, 3724)},
+        {"upright page on an area laid across is turned, the width with its band decides", across, true, 1140,
+         1613, 1703, 1140, QRectF(0, 100, 6812, 4560)},
+        {"on A3 paper the page is shrunk less and fills the height", a3, false, 1648, 2331, 1648, 2421,
+         QRectF(93, 0, 6592, 9684)},
         {"a page that fits stays at its own size with fit 1", fits, false, 600, 800, 1000, 890,
          QRectF(380, 1626, 4000, 3560)},
         {"a square page is never turned", square, false, 1190, 1190, 1190, 1280, QRectF(0, 846, 4760, 5120)},
