@@ -13,9 +13,9 @@
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/jobs/jobNames.h"
-#include "ui/jobs/presetPanelLink.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
+#include "ui/preset/presetContainer.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,10 +41,9 @@ void selectRow(PopupUnity *popup, int64_t row)
 
 } // namespace
 
-windowJob::windowJob(QWidget *parent, parameterPanelMaker panelMaker, saveSettingEditor saveEditor)
+windowJob::windowJob(QWidget *parent, saveSettingEditor saveEditor)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                           | Qt::CustomizeWindowHint),
-      makePanel(panelMaker ? std::move(panelMaker) : defaultPanelMaker()),
       editSave(saveEditor ? std::move(saveEditor) : defaultSaveEditor())
 {
     showMessage = showHouseMessage;
@@ -62,12 +61,6 @@ windowJob::windowJob(QWidget *parent, parameterPanelMaker panelMaker, saveSettin
 }
 
 windowJob::~windowJob() = default;
-
-parameterPanelMaker &windowJob::defaultPanelMaker()
-{
-    static parameterPanelMaker maker = [](QWidget *page) { return std::make_unique<presetPanelLink>(page); };
-    return maker;
-}
 
 saveSettingEditor &windowJob::defaultSaveEditor()
 {
@@ -179,8 +172,7 @@ void windowJob::controllsUpdate()
                 presetPop->addItem(sample->name);
         presetPop->setCurrentIndex(-1);
     }
-    if (parameters)
-        parameters->setJob(pjob);
+    parameters->setJob(pjob);
     selectRow(presetPop, pjob->presetIndex);
     moveBefore->setChecked(pjob->moveBefore);
     leaveBefore->setChecked(pjob->leaveBefore);
@@ -220,7 +212,7 @@ void windowJob::btnCommit_Action()
         showMessage(this, message, MessageDialogUnity::GraphicsStop, false);
         return;
     }
-    const jobRef panelJob = parameters ? parameters->job() : nullptr;
+    const jobRef panelJob = parameters->job();
     pjob->name = jobName->text();
     pjob->presetIndex = presetPop->currentIndex();
     if (panelJob) {

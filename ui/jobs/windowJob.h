@@ -2,7 +2,7 @@
 
 #include "shared/jobObject.h"
 #include "ui/jobs/jobMessages.h"
-#include "ui/jobs/jobParameterPanel.h"
+#include "shared/saveObject.h"
 
 #include <QDialog>
 
@@ -22,6 +22,12 @@ class QTabWidget;
 class RadioButtonUnity;
 class TextFieldUnity;
 class QWidget;
+class presetContainer;
+
+// Edits one save setting in the save-setting window over the opener: the
+// window's edited copy after its OK, null otherwise. The setting handed in is
+// never changed.
+using saveSettingEditor = std::function<saveRef(QWidget *opener, const saveRef &save)>;
 
 // The job editor "検版ジョブ設定": edits a clone of one job of a job list (or a
 // new job made from the first built-in preset) on five tabs, validates it on
@@ -30,8 +36,7 @@ class QWidget;
 class windowJob : public QDialog {
     Q_OBJECT
 public:
-    explicit windowJob(QWidget *parent = nullptr, parameterPanelMaker makePanel = {},
-                       saveSettingEditor editSave = {});
+    explicit windowJob(QWidget *parent = nullptr, saveSettingEditor editSave = {});
     ~windowJob() override;
 
     // The list and the position of the job to edit, -1 for a new job.
@@ -42,9 +47,8 @@ public:
     // Shows an editor over the opener and gives its result.
     static jobRef edit(QWidget *opener, const std::vector<jobRef> &jobs, int64_t index);
 
-    // The panel and the save-setting window every new editor uses unless it
-    // is given its own; the application sets them when it starts.
-    static parameterPanelMaker &defaultPanelMaker();
+    // The save-setting window every new editor uses unless it is given its
+    // own; the application sets it when it starts.
     static saveSettingEditor &defaultSaveEditor();
 
     // The message of the first failing check, or empty; rewrites the folder
@@ -102,7 +106,7 @@ public:
     PushButtonUnity *btnSaveRemove() const { return saveRemove; }
     ListUnity *listSave() const { return saveList; }
     PopupUnity *popPreset() const { return presetPop; }
-    jobParameterPanel *preset() const { return parameters.get(); }
+    presetContainer *preset() const { return parameters; }
     CheckBoxUnity *checkMoveBefore() const { return moveBefore; }
     LabelUnity *texMoveBefore() const { return moveBeforeLabel; }
     CheckBoxUnity *checkLeaveBefore() const { return leaveBefore; }
@@ -168,7 +172,6 @@ private:
     bool selectflag = false;
     bool commitflag = false;
 
-    parameterPanelMaker makePanel;
     saveSettingEditor editSave;
 
     QTabWidget *tabs = nullptr;
@@ -208,7 +211,7 @@ private:
     PushButtonUnity *saveRemove = nullptr;
     ListUnity *saveList = nullptr;
     PopupUnity *presetPop = nullptr;
-    std::unique_ptr<jobParameterPanel> parameters;
+    presetContainer *parameters = nullptr;
     CheckBoxUnity *moveBefore = nullptr;
     LabelUnity *moveBeforeLabel = nullptr;
     CheckBoxUnity *leaveBefore = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/controls/houseControl.h"
 #include "ui/jobs/jobFolderField.h"
+#include "ui/preset/presetContainer.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -306,16 +307,12 @@ void windowJob::createPresetPage(QWidget *page)
     others[12] = label(page, "texOther", QStringLiteral("標準プリセット"), {291, 121, 80, 20});
     presetPop = popup(page, "popPreset", {}, {381, 117, 120, 22});
     connect(presetPop, &QComboBox::currentIndexChanged, this, &windowJob::popPreset_Change);
-    if (makePanel)
-        parameters = makePanel(page);
-    if (parameters) {
-        QWidget *panelWidget = parameters->widget();
-        panelWidget->setObjectName(QStringLiteral("preset"));
-        panelWidget->setProperty(designPlace, QRect(35, 150, 740, 420));
-        panelWidget->setGeometry(35, 150, 740, 420);
-        panelWidget->setFocusPolicy(Qt::NoFocus);
-        parameters->Changed = [this] { preset_Changed(); };
-    }
+    parameters = new presetContainer(page);
+    parameters->setObjectName(QStringLiteral("preset"));
+    parameters->setProperty(designPlace, QRect(35, 150, 740, 420));
+    parameters->setGeometry(35, 150, 740, 420);
+    parameters->setFocusPolicy(Qt::NoFocus);
+    connect(parameters, &presetContainer::Changed, this, &windowJob::preset_Changed);
 }
 
 void windowJob::createOtherPage(QWidget *page)

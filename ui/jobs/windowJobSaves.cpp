@@ -10,6 +10,7 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/preset/presetContainer.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -183,7 +184,7 @@ void windowJob::popPreset_Change()
 {
     const int row = presetPop->currentIndex();
     const coreRef &state = core();
-    if (row < 0 || !state || row >= static_cast<int>(state->samplePresets.size()) || !parameters)
+    if (row < 0 || !state || row >= static_cast<int>(state->samplePresets.size()))
         return;
     parameters->setTemplate(state->samplePresets[static_cast<size_t>(row)]);
 }
@@ -192,7 +193,7 @@ void windowJob::preset_Changed()
 {
     const int row = presetPop->currentIndex();
     const coreRef &state = core();
-    if (row < 0 || !state || row >= static_cast<int>(state->samplePresets.size()) || !parameters)
+    if (row < 0 || !state || row >= static_cast<int>(state->samplePresets.size()))
         return;
     const jobRef &sample = state->samplePresets[static_cast<size_t>(row)];
     const int64_t jobObject::*fields[] = {&jobObject::responseDepth, &jobObject::responseSize, &jobObject::stepDepth,

@@ -8,7 +8,6 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
-#include "jobPanelStandIn.h"
 #include "ui/jobs/windowJob.h"
 #include "ui/preset/presetContainer.h"
 
@@ -26,15 +25,11 @@
 
 namespace {
 
-// An editor on the stand-in panel whose save-setting window is answered by `saveAnswer`.
+// An editor whose save-setting window is answered by `saveAnswer`.
 struct editorFixture {
     explicit editorFixture(std::vector<jobRef> list = {}, int64_t index = -1)
         : jobs(std::move(list)),
-          window(nullptr, [this](QWidget *page) {
-              auto made = std::make_unique<jobPanelStandIn>(page);
-              panel = made.get();
-              return made;
-          }, [this](QWidget *, const saveRef &save) {
+          window(nullptr, [this](QWidget *, const saveRef &save) {
               handedSaves.push_back(save);
               buttonsDuringSave = window.btnCommit()->isEnabled() || window.btnClose()->isEnabled();
               return saveAnswer ? saveAnswer(save) : nullptr;
@@ -45,6 +40,7 @@ struct editorFixture {
             return true;
         };
         window.chooseFolder = [this](QWidget *) { return chosenFolder; };
+        panel = window.preset();
         window.constructor(jobs, index);
     }
 
@@ -56,7 +52,7 @@ struct editorFixture {
     }
 
     std::vector<jobRef> jobs;
-    jobPanelStandIn *panel = nullptr;
+    presetContainer *panel = nullptr;
     std::function<saveRef(const saveRef &)> saveAnswer;
     std::vector<saveRef> handedSaves;
     bool buttonsDuringSave = true;
@@ -205,7 +201,7 @@ TEST(windowJob, everyFieldLoadsAndIsWrittenBackWhileTheListStaysUntouched)
     w.popStockIndex()->setCurrentIndex(9);
     w.checkUpdateBefore()->setChecked(true);
     w.radioSortRule(0)->setChecked(true);
-    f.panel->userChange(&jobObject::borderSize, 9);
+    f.panel->slidBorderSize->setValue(9);
     f.panel->job()->alignmentOffset->y = -2.25;
     const pointRef offsetBefore = std::make_shared<pointObject>(*job->alignmentOffset);
     ASSERT_EQ(f.okMessage(), QString());
@@ -383,7 +379,19 @@ TEST(windowJob, okNamesTheFirstFailingCheckInOrder)
         {"split rule without positions",
          [](windowJob &w) { w.radioMatchType(3)->setChecked(true); w.texMatchSplit1()->setText(QStringLiteral("_")); w.texMatchSplit2()->clear(); },
          QStringLiteral("ファイル名称規則の指定位置を入力してください")},
+        {"number rule without a digit count",
+         [](windowJob &w) { w.radioMatchType(2)->setChecked(true); w.popMatchNumber2()->setCurrentIndex(-1); },
+         QStringLiteral("ファイル名称規則の指定桁数を選択してください")},
+        {"split rule with a position list that names no position",
+         [](windowJob &w) { w.radioMatchType(3)->setChecked(true); w.texMatchSplit1()->setText(QStringLiteral("_")); w.texMatchSplit2()->setText(QStringLiteral("0")); },
+         QStringLiteral("ファイル名称規則の指定位置の入力が正しくありません")},
         {"no save setting", [](windowJob &w) { w.popSaveSize()->setCurrentIndex(4); w.btnSaveRemove()->click(); }, noSaves},
+        {"no save setting and no index digits: the save settings first",
+         [](windowJob &w) { w.popSaveSize()->setCurrentIndex(4); w.btnSaveRemove()->click(); w.checkStockIndex()->setChecked(true); w.popStockIndex()->setCurrentIndex(-1); },
+         noSaves},
+        {"index folders without digits, even with the stock folder off",
+         [](windowJob &w) { w.checkStockIndex()->setChecked(true); w.popStockIndex()->setCurrentIndex(-1); },
+         QStringLiteral("インデックスフォルダの桁数を選択してください")},
     };
     for (const check &c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,6 +407,15 @@ TEST(windowJob, okNamesTheFirstFailingCheckInOrder)
             EXPECT_NE(f.window.result(), nullptr);
         }
     }
+
+    // What the checks rewrote before a later one failed stays in the fields.
+    editorFixture f({sampleJob(QStringLiteral("mine"), watch)}, 0);
+    f.window.checkStock()->setChecked(true);
+    f.window.texStockPath()->setText(watch + QStringLiteral("/./"));
+    f.window.texWatchPath()->setText(watch + QStringLiteral("/gone"));
+    EXPECT_EQ(f.okMessage(), QStringLiteral("監視フォルダが見つかりません"));
+    EXPECT_EQ(f.window.texStockPath()->text(), QDir::toNativeSeparators(watch));
+    EXPECT_EQ(f.window.texWatchPath()->text(), watch + QStringLiteral("/gone"));
 }
 
 TEST(windowJob, positionListsAreTrimmedConvertedAndJudged)
@@ -588,11 +605,11 @@ TEST(windowJob, aChosenPresetGivesItsSliderValuesUntilOneIsChanged)
     EXPECT_EQ(f.panel->job()->responseSize, 2);
     EXPECT_EQ(f.panel->job()->base, 1) << "a preset changed more than its six values";
     EXPECT_EQ(w.popPreset()->currentIndex(), 1);
-    f.panel->userChange(&jobObject::base, 0);
+    f.panel->popBaseImage->setCurrentIndex(0);
     EXPECT_EQ(w.popPreset()->currentIndex(), 1);
-    f.panel->userChange(&jobObject::pdfResolution, 300);
+    f.panel->slidPdfResolution->setValue(300);
     EXPECT_EQ(w.popPreset()->currentIndex(), -1);
-    f.panel->userChange(&jobObject::pdfResolution, 150);
+    f.panel->slidPdfResolution->setValue(150);
     EXPECT_EQ(w.popPreset()->currentIndex(), -1) << "values equal to a preset chose it again";
     ASSERT_EQ(f.okMessage(), QString());
     EXPECT_EQ(w.result()->presetIndex, -1);
