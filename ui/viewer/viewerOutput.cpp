@@ -1,42 +1,10 @@
 #include "ui/viewer/viewerOutput.h"
 
-#include "engine/brenkObject.h"
 #include "ui/controls/MessageDialogUnity.h"
 
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-
-namespace {
-
-// Printing through the engine, by the job's own printing choice, while the
-// result output offers no print operation with a dialog of its own.
-class enginePrintOperation : public viewerPrintOperation {
-public:
-    bool printerOpenDialog(QWidget *parent) override
-    {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    bool output(brenkObject *engine, bool flag) override
-    {
-        return engine && engine->print(nullptr, flag, nullptr);
-    }
-    void commitPrinter() override {}
-
-private:
-    QPrinter printer;
-};
-
-} // namespace
 
 namespace viewerOutput {
-
-printFactory &printOperationFactory()
-{
-    static printFactory factory = [] { return std::make_unique<enginePrintOperation>(); };
-    return factory;
-}
 
 saveDialogFunction &saveDialog()
 {

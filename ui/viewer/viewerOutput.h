@@ -1,35 +1,14 @@
 #pragma once
 
-#include <QPointer>
+#include "ui/controls/dialogOwnerWindow.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class brenkObject;
-
-#include "ui/controls/dialogOwnerWindow.h"
-
-// The print operation the viewer keeps from its first print until it closes:
-// it remembers the printer chosen in its dialog for the next print.
-class viewerPrintOperation {
-public:
-    virtual ~viewerPrintOperation() = default;
-    // Shows the print dialog over `parent`: True when a printer was chosen.
-    virtual bool printerOpenDialog(QWidget *parent) = 0;
-    // Prints the dialog's page range of the engine's marked result pages.
-    virtual bool output(brenkObject *engine, bool flag) = 0;
-    // Sends the print job.
-    virtual void commitPrinter() = 0;
-};
-
-// How the viewer reaches the result output and the user; tests replace them.
+// How the viewer reaches the save dialog and the user; tests replace them.
 namespace viewerOutput {
-
-using printFactory = std::function<std::unique_ptr<viewerPrintOperation>()>;
-// The maker of the viewer's print operation.
-printFactory &printOperationFactory();
 
 // The save dialog: given the suggested name, the chosen path and the row of
 // the chosen type filter; False when cancelled.

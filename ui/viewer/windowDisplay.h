@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/brenkObject.h"
+#include "output/resultPrintOperation.h"
 #include "ui/viewer/viewerOutput.h"
 
 #include <QImage>
@@ -163,7 +164,9 @@ private:
     int64_t arrowPress = 0;
     bool working = false;
     int64_t visiblePage = 0;
-    std::unique_ptr<viewerPrintOperation> print;
+    // Kept from the first print until the window closes: its dialog opens on
+    // the printer and choices of the last print.
+    std::unique_ptr<resultPrintOperation> print;
 
     // A page is being built: navigation waits, a close is carried out after.
     bool building = false;

@@ -67,14 +67,16 @@ bool windowDisplay::_menuItem_print_Action()
         return true;
     }
     if (!print)
-        print = viewerOutput::printOperationFactory()();
-    if (!print || !print->printerOpenDialog(this) || !brenk)
+        print = std::make_unique<resultPrintOperation>();
+    if (!print->printerOpenDialog(this) || !brenk)
         return true;
     {
         dialogOwnerScope owner(this);
-        if (!print->output(brenk.get(), false))
+        // The job is sent even when a page failed, with the pages printed so far.
+        const bool printed = print->output(brenk.get(), false);
+        const bool sent = print->commitPrinter();
+        if (!printed || !sent)
             viewerOutput::message()(this, QStringLiteral("印刷処理に失敗しました"), QString(), false);
-        print->commitPrinter();
     }
     return true;
 }

@@ -3,16 +3,22 @@
 
 #include "engine/brenkObject.h"
 #include "engine/outputOperations.h"
+#include "engine/temporaryResults.h"
 #include "output/resultOutput.h"
+#include "output/resultPrintOperation.h"
+#include "platform/pdf/pdfDocument.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/TextFieldDrag.h"
 #include "ui/controls/UpDownArrowsUnity.h"
 
-#include <QFileInfo>
-
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
 
 namespace {
 
@@ -37,27 +43,31 @@ public:
     bool succeed;
 };
 
-class fakePrint : public viewerPrintOperation {
-public:
-    bool printerOpenDialog(QWidget *) override
-    {
-        log << QStringLiteral("dialog");
-        ownerInDialog = dialogOwnerWindow.data();
-        return choose;
-    }
-    bool output(brenkObject *engine, bool) override
-    {
-        log << QStringLiteral("output");
-        ownerInOutput = dialogOwnerWindow.data();
-        return engine && succeed;
-    }
-    void commitPrinter() override { log << QStringLiteral("commit"); }
+// The queue scripts/print-queue.sh sets up, and where it writes each job.
+const QString testQueue = QStringLiteral("brenk_test_pdf");
+const QString testQueueFolder = QStringLiteral("/var/spool/brenk-cups-pdf");
 
-    QStringList log;
-    bool choose = true;
-    bool succeed = true;
-    QWidget *ownerInDialog = nullptr;
-    QWidget *ownerInOutput = nullptr;
+// The pages of a printed PDF as width x height in points; empty when it cannot be read.
+std::vector<QSizeF> printedSheets(const QString &path)
+{
+    std::vector<QSizeF> sheets;
+    pdfDocument pdf;
+    if (!pdf.open(path))
+        return sheets;
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        pdfPageBox box;
+        pdf.pageBox(i, box);
+        sheets.emplace_back(box.width, box.height);
+    }
+    return sheets;
+}
+
+// What a print dialog was shown and what it chose.
+struct printDialogCall {
+    QWidget *parent = nullptr;
+    QWidget *owner = nullptr;
+    QString printerBefore;   // the printer the dialog opened on
+    QString fileBefore;
 };
 
 class viewerOutputs : public viewerTest {
@@ -68,19 +78,24 @@ protected:
         engine = inspect({0, 1, 2});
         window = open(engine);
         setSaveOperationFactory([this] { return std::make_unique<recordingSave>(calls, saveSucceeds); });
-        viewerOutput::printOperationFactory() = [this] {
-            ++printsMade;
-            auto made = std::make_unique<fakePrint>();
-            printer = made.get();
-            return made;
-        };
+        answerPrint([](QPrinter &) { return false; });
     }
     void TearDown() override
     {
         window.reset();
         setSaveOperationFactory({});
-        viewerOutput::printOperationFactory() = defaultPrint;
+        resultPrintOperation::setDialogRunner({});
         viewerTest::TearDown();
+    }
+    // The print dialog is answered by `choose`, which sets up the printer; a
+    // dialog of that kind is recorded in `dialogs`.
+    void answerPrint(std::function<bool(QPrinter &)> choosePrinter)
+    {
+        resultPrintOperation::setDialogRunner([this, choosePrinter](QPrinter &printer, QWidget *parent, bool setupOnly) {
+            EXPECT_FALSE(setupOnly);
+            dialogs.push_back({parent, dialogOwnerWindow.data(), printer.printerName(), printer.outputFileName()});
+            return choosePrinter(printer);
+        });
     }
     // The save dialog answers with a name in the test folder and a filter row.
     void choose(const QString &name, int filterRow)
@@ -109,11 +124,9 @@ protected:
     std::unique_ptr<windowDisplay> window;
     std::vector<savedCall> calls;
     bool saveSucceeds = true;
-    int printsMade = 0;
-    fakePrint *printer = nullptr;
+    std::vector<printDialogCall> dialogs;
     QString suggestedName;
     QWidget *ownerInDialog = nullptr;
-    viewerOutput::printFactory defaultPrint = viewerOutput::printOperationFactory();
 };
 
 TEST_F(viewerOutputs, SavesTheShownVersionByTheChosenType)
@@ -244,30 +257,88 @@ TEST_F(viewerOutputs, SaveAndPrintEndTheAlternation)
     EXPECT_FALSE(window->autoTimer->isActive());
 }
 
-TEST_F(viewerOutputs, PrintsThroughOneKeptOperation)
+TEST_F(viewerOutputs, PrintsTheMarkedPagesThroughOneKeptOperation)
 {
+    // The marked pages of the job's version are read while the viewer owns the dialog.
+    std::vector<std::pair<int64_t, QWidget *>> read;
+    engine->onPicture = [&](int64_t page, int64_t kind, int64_t version) {
+        if (kind == 1 && version == 1)
+            read.emplace_back(page, dialogOwnerWindow.data());
+    };
+    window->btnImage[0]->click();
+    const QString file = folderPath(QStringLiteral("printed.pdf"));
+    answerPrint([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
     window->_menuItem_print_Action();
-    ASSERT_NE(printer, nullptr);
-    EXPECT_EQ(printer->log, (QStringList{"dialog", "output", "commit"}));
-    EXPECT_EQ(printer->ownerInDialog, nullptr);
-    EXPECT_EQ(printer->ownerInOutput, window.get());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].parent, window.get());
+    EXPECT_EQ(dialogs[0].owner, nullptr);
+    EXPECT_EQ(printedSheets(file).size(), 3u);
+    EXPECT_EQ(read, (std::vector<std::pair<int64_t, QWidget *>>{{0, window.get()}, {1, window.get()}, {2, window.get()}}));
     EXPECT_EQ(dialogOwnerWindow.data(), nullptr);
     EXPECT_TRUE(messages.empty());
 
-    // A failed output is reported and the job still sent; the operation is kept.
-    printer->succeed = false;
+    // The next dialog opens on the last choices; its page range is printed.
+    answerPrint([&](QPrinter &printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
     window->_menuItem_print_Action();
-    EXPECT_EQ(printsMade, 1);
-    EXPECT_EQ(printer->log.mid(3), (QStringList{"dialog", "output", "commit"}));
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].fileBefore, file);
+    EXPECT_EQ(printedSheets(file).size(), 2u);
+
+    // A page whose result cannot be read is reported.
+    ASSERT_TRUE(QFile::remove(QDir(engine->temporaryFolder()).filePath(temporaryResultName(engine->key(), 2, 1, 1))));
+    window->_menuItem_print_Action();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("印刷処理に失敗しました"));
+    EXPECT_FALSE(messages[0].cancel);
 
     // A cancelled dialog prints nothing and says nothing.
     messages.clear();
-    printer->choose = false;
+    ASSERT_TRUE(QFile::remove(file));
+    answerPrint([](QPrinter &) { return false; });
     window->_menuItem_print_Action();
-    EXPECT_EQ(printer->log.mid(6), QStringList{"dialog"});
+    EXPECT_EQ(dialogs.size(), 4u);
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(viewerOutputs, PrintsOnACupsQueue)
+{
+    if (QPrinterInfo::printerInfo(testQueue).isNull())
+        GTEST_SKIP() << "no CUPS queue " << testQueue.toStdString()
+                     << ": scripts/print-queue.sh sets it up (as root, with cups and cups-pdf installed)";
+    const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    answerPrint([](QPrinter &printer) {
+        printer.setPrinterName(testQueue);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    window->_menuItem_print_Action();
+    EXPECT_TRUE(messages.empty());
+    // Other tests print on the queue too: this job is the new one of two A4 sheets.
+    std::vector<QSizeF> sheets;
+    QElapsedTimer waited;
+    waited.start();
+    while (sheets.size() != 2 && waited.elapsed() < 60000) {
+        QThread::msleep(200);
+        for (const QString &name : QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!before.contains(name) && (sheets = printedSheets(QDir(testQueueFolder).filePath(name))).size() == 2)
+                break;
+    }
+    ASSERT_EQ(sheets.size(), 2u) << "no job of two sheets arrived in " << testQueueFolder.toStdString();
+    for (const QSizeF &sheet : sheets) {
+        EXPECT_NEAR(sheet.width(), 595.3, 2);
+        EXPECT_NEAR(sheet.height(), 841.9, 2);
+    }
 }
 
 TEST_F(viewerOutputs, PrintNeedsAPageNumber)
@@ -279,7 +350,7 @@ TEST_F(viewerOutputs, PrintNeedsAPageNumber)
         ASSERT_EQ(messages.size(), 1u) << text;
         EXPECT_EQ(messages[0].text, QStringLiteral("ページ番号を入力してください"));
     }
-    EXPECT_EQ(printsMade, 0);
+    EXPECT_TRUE(dialogs.empty());
 }
 
 } // namespace

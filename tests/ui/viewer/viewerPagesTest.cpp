@@ -10,6 +10,7 @@
 #include "ui/controls/TextFieldDrag.h"
 #include "ui/controls/UpDownArrowsUnity.h"
 #include "ui/viewer/displayCanvas.h"
+#include "ui/watch/watchNeighbours.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -252,6 +253,42 @@ TEST_F(viewerPages, ClosingStopsTheAlternationAndReleasesTheEngineOnce)
     EXPECT_TRUE(window->pageLayers().empty() || window->pageLayers()[0].isNull());
     window.reset();
     EXPECT_EQ(engine->destructorCalls, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(viewerPages, WatchStartClosesEveryOpenViewer)
+{
+    auto first = inspect({0, 1});
+    auto building = open(first);
+    auto second = inspect({1});
+    auto shown = open(second);
+    shown->show();
+    QSignalSpy closedShown(shown.get(), &windowDisplay::closed);
+    QSignalSpy closedBuilding(building.get(), &windowDisplay::closed);
+    // Watching starts while the first viewer builds its next page.
+    bool once = true;
+    first->onPicture = [&](int64_t page, int64_t, int64_t) {
+        if (page != 1 || !once)
+            return;
+        once = false;
+        closeResultViewers();
+        EXPECT_EQ(closedShown.count(), 1);
+        EXPECT_EQ(second->destructorCalls, 1);
+        EXPECT_EQ(closedBuilding.count(), 0);
+    };
+    building->arrowPage->changeDown();
+    EXPECT_FALSE(once);
+    EXPECT_EQ(closedBuilding.count(), 1);
+    EXPECT_EQ(first->destructorCalls, 1);
+    EXPECT_FALSE(shown->isVisible());
+
+    // Viewers already closed are left alone.
+    closeResultViewers();
+    EXPECT_EQ(first->destructorCalls, 1);
+    EXPECT_EQ(second->destructorCalls, 1);
 }
 
 } // namespace
