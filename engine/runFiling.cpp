@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -70,23 +73,34 @@ bool runFiling::adjustLater(const QString &watchFolder)
         if (removeOld && !oldFolderReady(oldFolder))
             return false;
         if (!job->updateBefore)
-            return !removeOld || removeOldFile(oldFolder);
+            return !removeOld || removeOldFile(oldFolder, QString());
         // The old version goes only once the new one is in place.
         stage = codeMoveFailed;
-        const bool oldGoesLater = removeOld && QFileInfo(oldInput).fileName() != QFileInfo(newInput).fileName();
+        const QString oldName = QFileInfo(oldInput).fileName();
+        const QString newName = QFileInfo(newInput).fileName();
+        const QDir old(oldFolder);
+        // Two names may still lead to one file ("ABC.pdf" and "abc.pdf" where
+        // letter case is ignored): moving the new file there would overwrite the
+        // old one, or have it deleted as the old one, so nothing moves.
+        if (oldName != newName && compareItems(old.filePath(newName), old.filePath(oldName)) != likeness::different) {
+            error = codeMoveFailed;
+            return false;
+        }
+        const bool oldGoesLater = removeOld && oldName != newName;
         QString placed, displaced;
         if (!moveNewFile(oldFolder, oldGoesLater, placed, displaced))
             return false;
         if (oldGoesLater) {
             stage = codeOldFileFailed;
-            if (!removeOldFile(oldFolder)) {
+            if (!removeOldFile(oldFolder, placed)) {
                 // The old file is still there: taking the new one back, and the file
                 // it displaced with it, leaves everything where it was.
                 if (renameFile(placed, newInput) && !displaced.isEmpty())
                     renameFile(displaced, placed);
                 return false;
             }
-            if (!displaced.isEmpty())
+            // The set-aside file goes unless it might be the new one after all.
+            if (!displaced.isEmpty() && compareItems(displaced, placed) == likeness::different)
                 removeFile(displaced);
         }
         return true;
@@ -163,11 +177,16 @@ bool runFiling::oldFolderReady(const QString &oldFolder)
     return false;
 }
 
-bool runFiling::removeOldFile(const QString &oldFolder)
+bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
 {
     const QString target = QDir(oldFolder).filePath(QFileInfo(oldInput).fileName());
-    if (!itemExists(target))
+    itemIdentity identity;
+    if (identify(target, identity) && !identity.present)
         return true;  // already gone: nothing to delete
+    if (!placed.isEmpty() && compareItems(target, placed) != likeness::different) {
+        error = codeOldFileFailed;
+        return false;
+    }
     removeFile(target);
     if (!itemExists(target))
         return true;
@@ -255,4 +274,41 @@ bool runFiling::removeFile(const QString &path)
 bool runFiling::makeFolder(const QString &path)
 {
     return QDir().mkdir(path);
+}
+
+bool runFiling::identify(const QString &path, itemIdentity &identity)
+{
+    identity = itemIdentity();
+    const fs::path local = localPath(path);
+    struct stat status {};
+    if (::lstat(local.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    identity.present = true;
+    identity.device = uint64_t(status.st_dev);
+    identity.inode = uint64_t(status.st_ino);
+    // The folder's own entries say whether the name is one of them; a lookup
+    // alone would answer for "ABC.pdf" when asked about "abc.pdf".
+    std::error_code failure;
+    const fs::path name = local.filename();
+    for (fs::directory_iterator it(local.parent_path(), failure), end; !failure && it != end; it.increment(failure)) {
+        if (it->path().filename() == name) {
+            identity.listed = true;
+            break;
+        }
+    }
+    return !failure;
+}
+
+runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)
+{
+    itemIdentity first, second;
+    if (!identify(a, first) || !identify(b, second))
+        return likeness::unsure;
+    if (!first.present || !second.present)
+        return likeness::different;
+    if (first.device == second.device && first.inode == second.inode)
+        return likeness::same;
+    // Numbers that differ prove nothing where the file system makes them up per
+    // name (a FUSE volume): only two entries of their own names are two files.
+    return first.listed && second.listed ? likeness::different : likeness::unsure;
 }

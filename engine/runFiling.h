@@ -11,8 +11,11 @@
 // of both in the stock folder, the old file removed from the watch folder's
 // "旧版" folder, the new file moved there. Filing never loses a version: a file
 // is only deleted once its successor is in place, and a failed step leaves both
-// inputs where they were. The file operations are virtual so that a test can
-// make any of them fail.
+// inputs where they were. Whether two paths name one file is asked of the file
+// system, never read off the names: a volume that ignores letter case finds
+// "ABC.pdf" under "abc.pdf", and filing keeps both files and fails where it
+// cannot tell. The file operations are virtual so that a test can make any of
+// them fail.
 class runFiling {
 public:
     virtual ~runFiling() = default;
@@ -48,11 +51,29 @@ protected:
     virtual bool removeFile(const QString &path);
     virtual bool makeFolder(const QString &path);
 
+    // What the file system answers about a path: whether something is there,
+    // its device and file number, and whether the path's own name is an entry
+    // of its folder (on a volume that ignores letter case "abc.pdf" is found
+    // through the entry "ABC.pdf"). False when it gives no answer.
+    struct itemIdentity {
+        bool present = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool listed = false;
+    };
+    virtual bool identify(const QString &path, itemIdentity &identity);
+
 private:
+    enum class likeness { different, same, unsure };
+    // Different only when the file system says so: a missing item, or two
+    // entries of their own names with their own file numbers.
+    likeness compareItems(const QString &a, const QString &b);
+
     bool stockCopies();
     bool stockChain(QString &folder);
     bool oldFolderReady(const QString &oldFolder);
-    bool removeOldFile(const QString &oldFolder);
+    // Deletes the old file from "旧版", never when it is the file just `placed` there.
+    bool removeOldFile(const QString &oldFolder, const QString &placed);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.
     bool moveNewFile(const QString &oldFolder, bool keepDisplaced, QString &placed, QString &displaced);

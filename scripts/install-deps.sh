@@ -20,6 +20,8 @@ packages=(
   libgtest-dev googletest
   # Japanese text and the free ICC profiles used in place of the vendor's
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig libgs-common
+  # a volume that ignores letter case for the filing tests (exFAT image through FUSE)
+  exfatprogs exfat-fuse
   # headless windows for screenshots and desktop tests
   xvfb xauth
 )

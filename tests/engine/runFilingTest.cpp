@@ -4,12 +4,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -438,6 +441,173 @@ TEST_F(runFilingTest, MoveAcrossFileSystemsKeepsContentAndDate)
     EXPECT_FALSE(QFileInfo::exists(newInput));
     EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
     EXPECT_EQ(QFileInfo(inOld(QStringLiteral("A123_v2.pdf"))).lastModified(), newModified);
+}
+
+// Filing as on a volume that ignores letter case: every path it hands to a file
+// operation reaches the entry whose name matches regardless of case, as exFAT,
+// NTFS and Windows shares do, while the folder's entries keep their own names.
+class foldingFiling : public runFiling {
+protected:
+    static QString folded(const QString &path)
+    {
+        const QFileInfo info(path);
+        const QStringList entries =
+            info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                return info.dir().filePath(entry);
+        }
+        return path;
+    }
+    bool copyFile(const QString &from, const QString &to) override
+    {
+        return runFiling::copyFile(folded(from), folded(to));
+    }
+    bool renameFile(const QString &from, const QString &to) override
+    {
+        return runFiling::renameFile(folded(from), folded(to));
+    }
+    bool replaceFile(const QString &from, const QString &to) override
+    {
+        return runFiling::replaceFile(folded(from), folded(to));
+    }
+    bool removeFile(const QString &path) override { return runFiling::removeFile(folded(path)); }
+    bool identify(const QString &path, itemIdentity &identity) override
+    {
+        if (!runFiling::identify(folded(path), identity))
+            return false;
+        identity.listed = identity.present && folded(path) == path;
+        return true;
+    }
+};
+
+// Where two names reach one file, filing moves nothing: the new file would
+// overwrite the old one, or be deleted in its place.
+void expectCaseClashKeepsBoth(runFiling &filing, const QString &watch, const QString &oldInFolder)
+{
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "leave " << leave);
+        filing.job->leaveBefore = leave;
+        filing.job->updateBefore = true;
+        filing.error = 0;
+        EXPECT_FALSE(filing.adjustLater(watch));
+        EXPECT_EQ(filing.error, 8);
+        QFile old(oldInFolder), input(filing.newInput);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        EXPECT_EQ(input.readAll(), "new");
+        EXPECT_EQ(QDir(QFileInfo(oldInFolder).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(oldInFolder).fileName()});
+    }
+}
+
+TEST_F(runFilingTest, NamesOfOneFileOnACaseBlindVolumeKeepBothVersions)
+{
+    foldingFiling folding;
+    prepare(QStringLiteral("ABC.pdf"), QStringLiteral("abc.pdf"));
+    folding.job = filing.job;
+    folding.oldInput = filing.oldInput;
+    folding.newInput = filing.newInput;
+    folding.fileName = filing.fileName;
+    folding.fileExtension = filing.fileExtension;
+    folding.date = filing.date;
+    ASSERT_TRUE(QFile::remove(inOld(QStringLiteral("A123_v1.pdf"))));
+    expectCaseClashKeepsBoth(folding, watch(), inOld(QStringLiteral("ABC.pdf")));
+
+    // The same names on a volume that tells them apart are two files.
+    flags(false, false, true);
+    ASSERT_TRUE(filing.adjustLater(watch()));
+    EXPECT_EQ(read(inOld(QStringLiteral("abc.pdf"))), "new");
+    EXPECT_FALSE(QFileInfo::exists(inOld(QStringLiteral("ABC.pdf"))));
+}
+
+// An exFAT image mounted through FUSE: a real volume that ignores letter case.
+// Needs root, /dev/fuse, a loop device and the exFAT tools.
+class exfatVolume {
+public:
+    explicit exfatVolume(const QString &folder) : image(folder + QStringLiteral("/volume.img")),
+                                                  mountPoint(folder + QStringLiteral("/volume"))
+    {
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+            why = "mounting needs root and /dev/fuse";
+            return;
+        }
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20) || !QDir().mkpath(mountPoint)) {
+            why = "no room for the image";
+            return;
+        }
+        file.close();
+        QString out;
+        if (!run(QStringLiteral("mkfs.exfat"), {image}, out)) {
+            why = "mkfs.exfat failed (package exfatprogs)";
+            return;
+        }
+        if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, loop)) {
+            why = "no loop device";
+            return;
+        }
+        loop = loop.trimmed();
+        if (!run(QStringLiteral("mount.exfat-fuse"), {loop, mountPoint}, out)) {
+            why = "mount.exfat-fuse failed (package exfat-fuse)";
+            return;
+        }
+        mounted = true;
+    }
+    ~exfatVolume()
+    {
+        QString out;
+        if (mounted)
+            run(QStringLiteral("umount"), {mountPoint}, out);
+        if (!loop.isEmpty())
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop}, out);
+    }
+
+    QString image, mountPoint, loop;
+    bool mounted = false;
+    const char *why = "";
+
+private:
+    static bool run(const QString &program, const QStringList &arguments, QString &out)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return false;
+        out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return true;
+    }
+};
+
+TEST_F(runFilingTest, FilingOntoExfat)
+{
+    exfatVolume volume(root.path());
+    if (!volume.mounted)
+        GTEST_SKIP() << "no exFAT volume: " << volume.why;
+    const QDir watchOnVolume(volume.mountPoint + QStringLiteral("/watch"));
+    const QString oldFolder = watchOnVolume.filePath(QStringLiteral("旧版"));
+    ASSERT_TRUE(QDir().mkpath(oldFolder));
+
+    // Names that differ beyond letter case are two files there as anywhere.
+    write(oldFolder + QStringLiteral("/A123_v1.pdf"), "old", oldModified);
+    flags(false, false, true);
+    ASSERT_TRUE(filing.adjustLater(watchOnVolume.path()));
+    EXPECT_EQ(QDir(oldFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("A123_v2.pdf")});
+    EXPECT_EQ(read(oldFolder + QStringLiteral("/A123_v2.pdf")), "new");
+    ASSERT_TRUE(QFile::remove(oldFolder + QStringLiteral("/A123_v2.pdf")));
+
+    // One name replaces the file of that name.
+    prepare(QStringLiteral("X.pdf"), QStringLiteral("X.pdf"));
+    write(oldFolder + QStringLiteral("/X.pdf"), "old", oldModified);
+    flags(false, false, true);
+    ASSERT_TRUE(filing.adjustLater(watchOnVolume.path()));
+    EXPECT_EQ(read(oldFolder + QStringLiteral("/X.pdf")), "new");
+    ASSERT_TRUE(QFile::remove(oldFolder + QStringLiteral("/X.pdf")));
+
+    prepare(QStringLiteral("ABC.pdf"), QStringLiteral("abc.pdf"));
+    write(oldFolder + QStringLiteral("/ABC.pdf"), "old", oldModified);
+    expectCaseClashKeepsBoth(filing, watchOnVolume.path(), oldFolder + QStringLiteral("/ABC.pdf"));
 }
 
 TEST(runFilingNames, SafeComponentsAndCopyNames)
