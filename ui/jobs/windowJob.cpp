@@ -1,5 +1,6 @@
 #include "ui/jobs/windowJob.h"
 
+#include "output/window/windowSave.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
 #include "shared/textParsers.h"
@@ -64,7 +65,9 @@ windowJob::~windowJob() = default;
 
 saveSettingEditor &windowJob::defaultSaveEditor()
 {
-    static saveSettingEditor editor;
+    static saveSettingEditor editor = [](QWidget *opener, const saveRef &save) {
+        return windowSave::edit(opener, save);
+    };
     return editor;
 }
 

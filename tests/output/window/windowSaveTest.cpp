@@ -5,11 +5,14 @@
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/GroupBoxUnity.h"
 #include "ui/controls/LabelUnity.h"
+#include "ui/controls/ListUnity.h"
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/jobs/windowJob.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -510,4 +514,54 @@ TEST(windowSave, thePrinterSetupIsRememberedInTheEditedSetting)
         EXPECT_EQ(w.result()->printerName, testQueue);
         EXPECT_TRUE(given->printString.isEmpty()) << "the given setting was changed";
     }
+}
+
+TEST(windowSave, theJobEditorOpensItForTheChosenSizeAndStoresWhatOkHandsBack)
+{
+    QTemporaryDir folder;
+    jobRef job = core()->samplePresets.front()->clone();
+    job->sample = false;
+    job->name = QStringLiteral("j");
+    job->watchPath = folder.path();
+    windowJob editor;
+    editor.constructor({job}, 0);
+    editor.show();
+    editor.popSaveSize()->setCurrentIndex(4);   // A4, no setting yet
+
+    QString title;
+    bool editorEnabled = true;
+    const auto answer = [&](bool confirm) {
+        QTimer::singleShot(0, [&, confirm] {
+            auto *shown = qobject_cast<windowSave *>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr) << "the save-setting window is not shown";
+            title = shown->windowTitle();
+            editorEnabled = editor.btnCommit()->isEnabled();
+            shown->texSavePath()->setText(folder.path());
+            click(shown->texSaveType(2));
+            (confirm ? shown->btnCommit() : shown->btnClose())->click();
+        });
+    };
+    answer(false);
+    editor.btnSaveAppend()->click();
+    EXPECT_EQ(title, QStringLiteral("A4 サイズの保存設定"));
+    EXPECT_FALSE(editorEnabled) << "the editor stayed usable under the save-setting window";
+    EXPECT_EQ(editor.listSave()->topLevelItemCount(), 0) << "Cancel added a setting";
+
+    answer(true);
+    editor.btnSaveAppend()->click();
+    ASSERT_EQ(editor.listSave()->topLevelItemCount(), 1);
+    QString refused;
+    editor.showMessage = [&](QWidget *, const QString &text, int, bool) {
+        refused = text;
+        return true;
+    };
+    editor.btnCommit()->click();
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    const jobRef edited = editor.result();
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->saves.size(), 1u);
+    EXPECT_EQ(edited->saves[0]->size, core()->sizes[4]);
+    EXPECT_EQ(edited->saves[0]->saveType, 2);
+    EXPECT_EQ(edited->saves[0]->savePath, folder.path());
+    EXPECT_TRUE(edited->saves[0]->saveEnabled);
 }
