@@ -4,6 +4,7 @@
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
 #include "engine/pageComparison.h"
+#include "engine/pageMemory.h"
 #include "engine/pagePlacement.h"
 #include "engine/pageRaster.h"
 #include "engine/temporaryResults.h"
@@ -88,6 +89,7 @@ brenkObject::~brenkObject()
 
 void brenkObject::destructor()
 {
+    closePdfInputs();
     job.reset();
 }
 
@@ -159,6 +161,7 @@ bool brenkObject::standby(bool copy)
 
 bool brenkObject::standbySteps(bool copy, int64_t &stage)
 {
+    closePdfInputs();
     if (inputfiles.size() != 2 || inputPaths.size() != 2) {
         error = codeMissingInput;
         return false;
@@ -242,6 +245,9 @@ void brenkObject::run(int64_t page)
     } catch (...) {
         error = stage;
     }
+    // No page follows the last one or a failed one.
+    if (error != 0 || page + 1 >= pageCount)
+        closePdfInputs();
 }
 
 void brenkObject::runStages(int64_t page, int64_t &stage)
@@ -352,6 +358,8 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     }
     const auto pageWidth = int64_t(pageSize->width);
     const auto pageHeight = int64_t(pageSize->height);
+    if (!pageFitsInMemory(pageWidth, pageHeight))
+        return false;
 
     panelMessage(QStringLiteral("画像の位置を調整中... "));
     for (int i = 0; i < 2; ++i) {
@@ -418,13 +426,34 @@ std::shared_ptr<const cmykDisplayTransform> brenkObject::displayTransform()
 
 bool brenkObject::pdfPageCount(const QString &path, int64_t &count)
 {
-    // Opened only to be counted; nothing stays open after standby.
-    pdfDocument pdf;
-    if (!pdf.open(path))
+    pdfDocument other;
+    pdfDocument *pdf = pdfInput(path, -1, other);
+    if (!pdf)
         return false;
-    count = pdf.pageCount();
-    pdf.close();
+    count = pdf->pageCount();
     return true;
+}
+
+pdfDocument *brenkObject::pdfInput(const QString &file, int side, pdfDocument &other)
+{
+    for (int i = 0; i < 2; ++i) {
+        if ((side != -1 && side != i) || i >= inputfiles.size() || inputfiles.at(i) != file)
+            continue;
+        std::unique_ptr<pdfDocument> &kept = pdfInputs_[i];
+        if (kept && kept->isOpen() && pdfInputPaths_[i] == file)
+            return kept.get();
+        if (!kept)
+            kept = std::make_unique<pdfDocument>();
+        pdfInputPaths_[i] = file;
+        return kept->open(file) ? kept.get() : nullptr;
+    }
+    return other.open(file) ? &other : nullptr;
+}
+
+void brenkObject::closePdfInputs()
+{
+    for (std::unique_ptr<pdfDocument> &kept : pdfInputs_)
+        kept.reset();
 }
 
 std::optional<std::vector<QImage>> brenkObject::processDifference(const QStringList &rasters, const rectRef &area)
@@ -444,6 +473,19 @@ QString brenkObject::getConsoleApplication() const
 int64_t brenkObject::processorCount() const
 {
     return std::max(QThread::idealThreadCount(), 1);
+}
+
+int64_t brenkObject::availableMemory() const
+{
+    return systemAvailableMemory();
+}
+
+bool brenkObject::pageFitsInMemory(int64_t width, int64_t height)
+{
+    if (::pageFitsInMemory(pageMemoryNeed(width, height), availableMemory()))
+        return true;
+    error = codeMemory;
+    return false;
 }
 
 bool brenkObject::temporarySavings(const std::vector<QImage> &marked)

@@ -19,6 +19,8 @@
 
 class QWidget;
 class cmykDisplayTransform;
+class pdfDocument;
+struct pdfSideRendering;
 
 // One inspection: the comparison of the old version (index 0) and the new
 // version (index 1) of one document, two PDF or two TIFF files, under its own
@@ -109,12 +111,25 @@ protected:
 
     // The page count of a PDF input, or False when it cannot be opened.
     virtual bool pdfPageCount(const QString &path, int64_t &count);
+    // The open document of `file` when it is input `side` (any input for
+    // side -1), opened on first use and kept for the later pages; otherwise
+    // `other` opened on the file. Null when the file cannot be opened.
+    pdfDocument *pdfInput(const QString &file, int side, pdfDocument &other);
+    // Closes the kept inputs: after the last page, after a failed page and
+    // with the object.
+    void closePdfInputs();
     // The file of a colour profile named by its system name.
     virtual QString profilePath(const QString &systemName) const;
     // The worker program: "brenk_worker" beside the server program.
     virtual QString getConsoleApplication() const;
     // Bands per page: the machine's processor count.
     virtual int64_t processorCount() const;
+    // Physical memory the system has available now, in bytes; -1 unknown.
+    virtual int64_t availableMemory() const;
+    // A common page of width x height pixels whose inspection would take more
+    // memory than the system has ends here with code 3, before anything of
+    // it is allocated, rather than by the system ending the server.
+    bool pageFitsInMemory(int64_t width, int64_t height);
 
     // The automatic fit search over the current pictures and offsets; nothing calls it.
     std::vector<pointRef> positionFitAdjustment() const;
@@ -147,11 +162,20 @@ protected:
 
 private:
     bool standbySteps(bool copy, int64_t &stage);
+    // The status line of a side's rendering, and what comes before its
+    // drawing: the previous page's raster removed, the document opened.
+    void announceRendering(int64_t side);
+    bool prepareSideRendering(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page,
+                              bool announce, pdfDocument &other, pdfSideRendering &into, int64_t &code);
     void runStages(int64_t page, int64_t &stage);
     // The CMYK display transform between the two profiles, made on the first
     // CMYK page and kept for the others: null when it cannot be made.
     std::shared_ptr<const cmykDisplayTransform> displayTransform();
     bool userCancel_ = false;
+    // Each PDF input is opened once per inspection, not once per step: its
+    // pages are reached directly in the open document.
+    std::unique_ptr<pdfDocument> pdfInputs_[2];
+    QString pdfInputPaths_[2];
     std::shared_ptr<cmykDisplayTransform> displayTransform_;
     QStringList displayTransformProfiles_;
 };

@@ -14,9 +14,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
+constexpr int64_t codeMemory = 3;
 constexpr int64_t codePdf = 18;
 constexpr int64_t codeTooLarge = 25;
 
@@ -24,14 +28,15 @@ constexpr int64_t codeTooLarge = 25;
 
 std::optional<pdfPageBox> brenkObject::pdf_boundingbox(const QString &file)
 {
-    pdfDocument pdf;
-    if (!pdf.open(file)) {
+    pdfDocument other;
+    pdfDocument *pdf = pdfInput(file, -1, other);
+    if (!pdf) {
         error = codePdf;
         return std::nullopt;
     }
     const int64_t index = progress ? progress->pageIndex : 0;
     pdfPageBox box;
-    if (index < pdf.pageCount() && !pdf.pageBox(int(index), box)) {
+    if (index < pdf->pageCount() && !pdf->pageBox(int(index), box)) {
         error = codePdf;
         return std::nullopt;
     }
@@ -52,74 +57,124 @@ QStringList brenkObject::pdf_adjustedPagesize(const QStringList &files, const pd
         const QString path = folder.filePath(adjustedPageFileName(uniqueKey, index, i));
         QFile::remove(path);
         adjusted << path;
-        pdfDocument pdf;
-        if (pdf.open(files.at(i)))
-            pdf.writeAdjustedPage(int(index), common->width, common->height, common->offsets[i].x,
-                                  common->offsets[i].y, path);
+        pdfDocument other;
+        if (pdfDocument *pdf = pdfInput(files.at(i), i, other))
+            pdf->writeAdjustedPage(int(index), common->width, common->height, common->offsets[i].x,
+                                   common->offsets[i].y, path);
     }
     return adjusted;
 }
 
-QString brenkObject::pdf_pageRasterization(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page)
+// One side's rendering once its document is open: what may run beside the
+// other side's, on a thread of its own. Every value it needs is gathered
+// before, on the GUI thread.
+struct pdfSideRendering {
+    pdfDocument *pdf = nullptr;
+    QString raster;
+    QStringList profiles;
+    double resolution = 0;
+    int64_t page = 0;        // from 1
+    double blankWidth = 0;   // the larger of the two boxes, for a page this document lacks
+    double blankHeight = 0;
+
+    // 0, or the code that ends the page.
+    int64_t render() const;
+};
+
+int64_t pdfSideRendering::render() const
 {
-    const QString labels[2] = {QStringLiteral("旧版"), QStringLiteral("新版")};
-    const double blankWidth = std::max(boxes[0].width, boxes[1].width);
-    const double blankHeight = std::max(boxes[0].height, boxes[1].height);
-    const QString name = side < inputfiles.size() ? QFileInfo(inputfiles.at(side)).fileName() : QString();
-    panelMessage(labels[side == 0 ? 0 : 1] + u' ' + name + QStringLiteral(" をラスタライズ中..."));
-
-    // The temporary folder standby checked, never the working directory.
-    if (folderTemporary.isEmpty()) {
-        error = codePdf;
-        return QString();
-    }
-    const QString raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
-    // The previous page's raster goes first, so that it can never be taken for this page's.
-    QFile::remove(raster);
-
-    pdfDocument pdf;
-    if (!pdf.open(file)) {
-        error = codePdf;
-        return QString();
-    }
     // The profiles stand for the colour management the rendering starts with;
     // this MuPDF converts without them, but a missing one still ends the page.
-    for (const char *profile : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"}) {
-        if (!iccProfileReadable(profilePath(QString::fromLatin1(profile)))) {
-            error = codePdf;
-            return QString();
-        }
+    for (const QString &profile : profiles) {
+        if (!iccProfileReadable(profile))
+            return codePdf;
     }
-    const double resolution = double(job->pdfResolution);
-    const bool blank = pdf.pageCount() < page;
+    const bool blank = pdf->pageCount() < page;
     // Rendered at the size of the page rendered: for an adjusted page that is
     // the common page, so both sides share one pixel grid.
     pdfPageBox shown;
-    if (!blank && !pdf.pageBox(int(page - 1), shown)) {
-        error = codePdf;
-        return QString();
-    }
+    if (!blank && !pdf->pageBox(int(page - 1), shown))
+        return codePdf;
     const int64_t width = pdfPixels(blank ? blankWidth : shown.width, resolution);
     const int64_t height = pdfPixels(blank ? blankHeight : shown.height, resolution);
     // The raster loading refuses such a page; it is not written only to be refused.
-    if (width > maximumPageSide || height > maximumPageSide) {
-        error = codeTooLarge;
-        return QString();
-    }
+    if (width > maximumPageSide || height > maximumPageSide)
+        return codeTooLarge;
     bool written = false;
     if (blank) {
         // A page this document lacks: no ink, at the size of the other document's page.
         cmykTiffWriter writer;
         written = writer.writeBlank(raster, int(width), int(height), resolution);
     } else {
-        written = pdf.renderPageToTiff(int(page - 1), resolution, raster);
+        written = pdf->renderPageToTiff(int(page - 1), resolution, raster);
     }
-    pdf.close();
-    if (!written || !QFileInfo::exists(raster)) {
-        error = codePdf;
+    if (!written || !QFileInfo::exists(raster))
+        return codePdf;
+    return 0;
+}
+
+namespace {
+
+int64_t renderGuarded(const pdfSideRendering &side)
+{
+    try {
+        return side.render();
+    } catch (const std::bad_alloc &) {
+        return codeMemory;
+    } catch (...) {
+        return codePdf;
+    }
+}
+
+} // namespace
+
+void brenkObject::announceRendering(int64_t side)
+{
+    const QString labels[2] = {QStringLiteral("旧版"), QStringLiteral("新版")};
+    const QString name = side < inputfiles.size() ? QFileInfo(inputfiles.at(side)).fileName() : QString();
+    panelMessage(labels[side == 0 ? 0 : 1] + u' ' + name + QStringLiteral(" をラスタライズ中..."));
+}
+
+// The steps of a side's rendering that come before its drawing: the status
+// line, the raster file of the page before removed, the document opened.
+// False with the page's code when the side cannot be rendered.
+bool brenkObject::prepareSideRendering(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page,
+                                       bool announce, pdfDocument &other, pdfSideRendering &into, int64_t &code)
+{
+    if (announce)
+        announceRendering(side);
+    code = codePdf;
+    // The temporary folder standby checked, never the working directory.
+    if (folderTemporary.isEmpty())
+        return false;
+    into.raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
+    // The previous page's raster goes first, so that it can never be taken for this page's.
+    QFile::remove(into.raster);
+    into.pdf = pdfInput(file, int(side), other);
+    if (!into.pdf)
+        return false;
+    for (const char *profile : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"})
+        into.profiles << profilePath(QString::fromLatin1(profile));
+    into.resolution = double(job->pdfResolution);
+    into.page = page;
+    into.blankWidth = std::max(boxes[0].width, boxes[1].width);
+    into.blankHeight = std::max(boxes[0].height, boxes[1].height);
+    code = 0;
+    return true;
+}
+
+QString brenkObject::pdf_pageRasterization(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page)
+{
+    pdfDocument other;
+    pdfSideRendering rendering;
+    int64_t code = 0;
+    if (prepareSideRendering(file, boxes, side, page, true, other, rendering, code))
+        code = renderGuarded(rendering);
+    if (code != 0) {
+        error = code;
         return QString();
     }
-    return raster;
+    return rendering.raster;
 }
 
 bool brenkObject::pdfPageRasters(QStringList &rasters)
@@ -131,15 +186,48 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
             return false;
         boxes[i] = *box;
     }
+    // Both sides are rendered on the common page or within it.
+    const double resolution = double(job->pdfResolution);
+    const int64_t width = pdfPixels(std::max(boxes[0].width, boxes[1].width), resolution);
+    const int64_t height = pdfPixels(std::max(boxes[0].height, boxes[1].height), resolution);
+    // A page beyond the size limit is refused with its own code when it is rendered.
+    if (width <= maximumPageSide && height <= maximumPageSide && !pageFitsInMemory(width, height))
+        return false;
     const QStringList adjusted = pdf_adjustedPagesize(inputfiles, boxes);
-    const int64_t page = progress->pageIndex + 1;
-    rasters.clear();
-    for (int side = 0; side < 2; ++side) {
-        const QString raster = adjusted.isEmpty() ? pdf_pageRasterization(inputfiles.at(side), boxes, side, page)
-                                                  : pdf_pageRasterization(adjusted.at(side), boxes, side, 1);
-        if (raster.isEmpty())
-            return false;
-        rasters << raster;
+    const int64_t page = adjusted.isEmpty() ? progress->pageIndex + 1 : 1;
+    const auto fileOf = [&](int side) { return adjusted.isEmpty() ? inputfiles.at(side) : adjusted.at(side); };
+
+    // Both sides are drawn at once, the new one on a thread of its own; the
+    // run monitor is still told of the old side, then of the new one, and a
+    // failure of the old side ends the page with its code as before.
+    pdfDocument others[2];
+    pdfSideRendering sides[2];
+    int64_t codes[2] = {0, 0};
+    if (!prepareSideRendering(fileOf(0), boxes, 0, page, true, others[0], sides[0], codes[0])) {
+        error = codes[0];
+        return false;
     }
+    const bool newReady = prepareSideRendering(fileOf(1), boxes, 1, page, false, others[1], sides[1], codes[1]);
+    std::thread newSide;
+    if (newReady) {
+        try {
+            newSide = std::thread([&] { codes[1] = renderGuarded(sides[1]); });
+        } catch (const std::system_error &) {
+            codes[1] = renderGuarded(sides[1]);
+        }
+    }
+    codes[0] = renderGuarded(sides[0]);
+    if (codes[0] == 0)
+        announceRendering(1);
+    if (newSide.joinable())
+        newSide.join();
+    for (int side = 0; side < 2; ++side) {
+        if (codes[side] != 0) {
+            error = codes[side];
+            return false;
+        }
+    }
+    rasters.clear();
+    rasters << sides[0].raster << sides[1].raster;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int messageSize = 256;
+
+std::atomic<int64_t> filesOpened{0};
 
 void keepMessage(fz_context* ctx, char* message)
 {
@@ -65,12 +68,32 @@ void layOutByMediaBox(fz_context* ctx, pdf_obj* pageobj, pageGeometry* g)
     g->rotate = normalisedRotation(pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
 }
 
-int openPdf(fz_context* ctx, const char* name, pdf_document** out, int* pages, int* repaired, char* message)
+// Lets every page be reached at once instead of by walking the page tree.
+// A tree MuPDF cannot map is still walked, as it was before.
+int mapPageTree(fz_context* ctx, pdf_document* doc)
+{
+    int mapped = 0;
+    fz_var(mapped);
+    fz_try(ctx)
+    {
+        pdf_load_page_tree(ctx, doc);
+        mapped = 1;
+    }
+    fz_catch(ctx)
+    {
+        mapped = 0;
+    }
+    return mapped;
+}
+
+int openPdf(fz_context* ctx, const char* name, pdf_document** out, int* pages, int* repaired, int* mapped,
+            char* message)
 {
     pdf_document* doc = NULL;
     int code = pdfDocument::none;
     fz_var(doc);
     fz_var(code);
+    *mapped = 0;
     fz_try(ctx)
     {
         doc = pdf_open_document(ctx, name);
@@ -80,6 +103,7 @@ int openPdf(fz_context* ctx, const char* name, pdf_document** out, int* pages, i
             // A page tree MuPDF cannot walk fails here rather than at the first page.
             *pages = pdf_count_pages(ctx, doc);
             *repaired = pdf_was_repaired(ctx, doc);
+            *mapped = mapPageTree(ctx, doc);
         }
     }
     fz_catch(ctx)
@@ -88,6 +112,9 @@ int openPdf(fz_context* ctx, const char* name, pdf_document** out, int* pages, i
         keepMessage(ctx, message);
     }
     if (code != pdfDocument::none) {
+        if (*mapped)
+            pdf_drop_page_tree(ctx, doc);
+        *mapped = 0;
         pdf_drop_document(ctx, doc);
         doc = NULL;
     }
@@ -364,13 +391,22 @@ void pdfDocument::close()
 {
     if (!doc_)
         return;
-    fz_context* ctx = pdfContext();
-    pdf_drop_document(ctx, doc_);
+    if (pageTreeMapped_)
+        pdf_drop_page_tree(ctx_, doc_);
+    pdf_drop_document(ctx_, doc_);
     // Decoded images and fonts of this file are of no use to the next one.
-    fz_empty_store(ctx);
+    fz_empty_store(ctx_);
+    fz_drop_context(ctx_);
+    ctx_ = nullptr;
     doc_ = nullptr;
     pageCount_ = 0;
     repaired_ = false;
+    pageTreeMapped_ = false;
+}
+
+int64_t pdfDocument::openedFiles()
+{
+    return filesOpened.load();
 }
 
 bool pdfDocument::open(const QString& path)
@@ -387,20 +423,26 @@ bool pdfDocument::open(const QString& path)
         return fail(notPdf);
     file.close();
 
-    fz_context* ctx = pdfContext();
+    fz_context* ctx = pdfThreadContext();
     if (!ctx)
         return fail(noLibrary);
     const QByteArray name = QFile::encodeName(path);
     pdf_document* doc = nullptr;
     int pages = 0;
     int repaired = 0;
+    int mapped = 0;
     char message[messageSize] = {};
-    const int c = openPdf(ctx, name.constData(), &doc, &pages, &repaired, message);
-    if (c != none)
+    const int c = openPdf(ctx, name.constData(), &doc, &pages, &repaired, &mapped, message);
+    if (c != none) {
+        fz_drop_context(ctx);
         return fail(code(c), message);
+    }
+    ++filesOpened;
+    ctx_ = ctx;
     doc_ = doc;
     pageCount_ = pages;
     repaired_ = repaired != 0;
+    pageTreeMapped_ = mapped != 0;
     return true;
 }
 
@@ -417,7 +459,7 @@ bool pdfDocument::pageBox(int pageIndex, pdfPageBox& box)
         return false;
     pageGeometry g;
     char message[messageSize] = {};
-    const int c = measurePage(pdfContext(), doc_, pageIndex, &g, message);
+    const int c = measurePage(ctx_, doc_, pageIndex, &g, message);
     if (c != none)
         return fail(code(c), message);
     box.x0 = g.mediabox.x0;
@@ -466,7 +508,7 @@ bool pdfDocument::renderPage(int pageIndex, double dpi, pdfRaster& raster)
     raster.height = height;
     raster.dpi = dpi;
 
-    fz_context* ctx = pdfContext();
+    fz_context* ctx = ctx_;
     renderJob job;
     char message[messageSize] = {};
     int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), 0, &job, message);
@@ -498,21 +540,20 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
     if (!band)
         return fail(outOfMemory);
 
-    fz_context* ctx = pdfContext();
     renderJob job;
     char message[messageSize] = {};
-    int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), bandRows < height, &job, message);
+    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height, &job, message);
     if (c != none)
         return fail(code(c), message);
     cmykTiffWriter writer;
     bool written = writer.begin(tiffPath, width, height, dpi);
     for (int y0 = 0; written && c == none && y0 < height; y0 += bandRows) {
         const int y1 = std::min(height, y0 + bandRows);
-        c = drawBand(ctx, &job, width, y0, y1, band.get(), message);
+        c = drawBand(ctx_, &job, width, y0, y1, band.get(), message);
         if (c == none)
             written = writer.writeRows(band.get(), y1 - y0, ptrdiff_t(rowBytes));
     }
-    releaseJob(ctx, &job);
+    releaseJob(ctx_, &job);
     if (c != none)
         return fail(code(c), message);
     if (!written || !writer.finish())
@@ -530,7 +571,7 @@ bool pdfDocument::writeAdjustedPage(int pageIndex, double pageWidth, double page
     const QByteArray name = QFile::encodeName(pdfPath);
     const QByteArray part = name + ".part";
     char message[messageSize] = {};
-    const int c = writeAdjusted(pdfContext(), doc_, pageIndex, float(pageWidth), float(pageHeight),
+    const int c = writeAdjusted(ctx_, doc_, pageIndex, float(pageWidth), float(pageHeight),
                                 float(x), float(y), part.constData(), message);
     if (c != none) {
         std::remove(part.constData());

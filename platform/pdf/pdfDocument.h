@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct fz_context;
 struct pdf_document;
 
 // Pixels for a length in points at a resolution: (dpi / 72) * points in
@@ -19,7 +20,8 @@ int64_t pdfPixels(double points, double dpi);
 // page contents are drawn (no annotations), no document script ever runs, and
 // CMYK rendering simulates overprint as the press prints it. Only PDF files
 // open. Every operation returns a flag and leaves its code in `error`.
-// GUI thread only: the layer shares one MuPDF context for the process.
+// A document has a MuPDF context of its own: different documents may be used
+// on different threads at once, one document by one thread at a time.
 class pdfDocument {
 public:
     enum code : int {
@@ -70,11 +72,16 @@ public:
     code error = none;
     QString errorText; // MuPDF's own message for the last failure, if any
 
+    // Files opened so far by this process, for tests and measurements.
+    static int64_t openedFiles();
+
 private:
     bool fail(code c, const char* message = nullptr);
     bool checkPage(int pageIndex);
 
+    fz_context* ctx_ = nullptr;
     pdf_document* doc_ = nullptr;
     int pageCount_ = 0;
     bool repaired_ = false;
+    bool pageTreeMapped_ = false;
 };

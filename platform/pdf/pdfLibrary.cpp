@@ -5,13 +5,17 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 // MuPDF would print warnings and errors to stderr; callers get result codes.
 void quietMessage(void*, const char*) {}
 
+// The mutexes MuPDF asks for, declared before the context they serve so
+// that they outlive it.
 struct contextHolder {
+    std::mutex locks[FZ_LOCK_MAX];
     fz_context* ctx = nullptr;
     ~contextHolder()
     {
@@ -24,6 +28,22 @@ contextHolder& holder()
 {
     static contextHolder h;
     return h;
+}
+
+void lockMuPdf(void* user, int lock)
+{
+    static_cast<contextHolder*>(user)->locks[lock].lock();
+}
+
+void unlockMuPdf(void* user, int lock)
+{
+    static_cast<contextHolder*>(user)->locks[lock].unlock();
+}
+
+void quieten(fz_context* ctx)
+{
+    fz_set_warning_callback(ctx, quietMessage, nullptr);
+    fz_set_error_callback(ctx, quietMessage, nullptr);
 }
 
 // A4, the page size the start-up file is written with.
@@ -92,13 +112,21 @@ fz_context* pdfContext()
 {
     contextHolder& h = holder();
     if (!h.ctx) {
-        h.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-        if (h.ctx) {
-            fz_set_warning_callback(h.ctx, quietMessage, nullptr);
-            fz_set_error_callback(h.ctx, quietMessage, nullptr);
-        }
+        const fz_locks_context locks{&h, lockMuPdf, unlockMuPdf};
+        h.ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        if (h.ctx)
+            quieten(h.ctx);
     }
     return h.ctx;
+}
+
+fz_context* pdfThreadContext()
+{
+    fz_context* base = pdfContext();
+    fz_context* ctx = base ? fz_clone_context(base) : nullptr;
+    if (ctx)
+        quieten(ctx);
+    return ctx;
 }
 
 bool startPdfLibrary(const QString& startupFile)

@@ -24,6 +24,11 @@ QString testEngine::profilePath(const QString &systemName) const
     return brenkObject::profilePath(systemName);
 }
 
+int64_t testEngine::availableMemory() const
+{
+    return memoryAvailable ? *memoryAvailable : brenkObject::availableMemory();
+}
+
 std::optional<std::vector<QImage>> testEngine::processDifference(const QStringList &, const rectRef &)
 {
     ++comparisons;

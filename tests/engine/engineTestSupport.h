@@ -32,12 +32,14 @@ public:
     // File name -> page count, a missing name cannot be opened; when empty the PDF layer counts.
     std::map<QString, int64_t> pdfPages;
     QString cmykProfileOverride;           // non-empty: the CMYK profile file used instead
+    std::optional<int64_t> memoryAvailable; // set: the memory the system is taken to have
     int comparisons = 0;
     int savings = 0;
 
 protected:
     bool pdfPageCount(const QString &path, int64_t &count) override;
     QString profilePath(const QString &systemName) const override;
+    int64_t availableMemory() const override;
     std::optional<std::vector<QImage>> processDifference(const QStringList &, const rectRef &) override;
     bool temporarySavings(const std::vector<QImage> &) override;
 };

@@ -1,5 +1,7 @@
 #include "engineTestSupport.h"
+#include "engine/pageMemory.h"
 #include "engine/pdfPageLayout.h"
+#include "platform/pdf/pdfDocument.h"
 #include "platform/pdf/pdfFixture.h"
 #include "platform/tiffContents.h"
 #include "shared/coreObject.h"
@@ -524,3 +526,99 @@ TEST_F(PdfPathTest, ChangeShowsInTheRastersOfItsPageOnly)
 }
 
 } // namespace
+
+// Files of the inputs this process holds open, by their /proc/self/fd links.
+int openDescriptorsOf(const QStringList &files)
+{
+    int found = 0;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString target = fd.symLinkTarget();
+        for (const QString &file : files)
+            found += target == QFileInfo(file).canonicalFilePath();
+    }
+    return found;
+}
+
+// Each input is opened once for the whole inspection, whatever its page
+// count, every page is still its own, and nothing stays open after the last
+// page or after a failed one.
+TEST_F(PdfPathTest, EachInputIsOpenedOncePerInspection)
+{
+    const auto squares = [](int count) {
+        std::vector<fixturePage> pages;
+        for (int p = 0; p < count; ++p)
+            pages.push_back({"/MediaBox [0 0 100 100]", "0 0 0 1 k " + std::to_string(p * 10) + " 0 10 10 re f"});
+        return pages;
+    };
+    const QStringList files = {pdf(QStringLiteral("old.pdf"), squares(6)), pdf(QStringLiteral("new.pdf"), squares(5))};
+    auto engine = engineFor(files);
+    const int64_t before = pdfDocument::openedFiles();
+    ASSERT_TRUE(engine->standby(false));
+    ASSERT_EQ(engine->pageCount, 6);
+    for (int64_t page = 0; page < engine->pageCount; ++page) {
+        engine->run(page);
+        ASSERT_EQ(engine->error, 0) << page;
+        if (page + 1 < engine->pageCount) {
+            EXPECT_GT(openDescriptorsOf(files), 0) << "kept open between pages";
+        }
+    }
+    EXPECT_EQ(pdfDocument::openedFiles() - before, 2);
+    EXPECT_EQ(openDescriptorsOf(files), 0);
+    ASSERT_EQ(engine->compared.size(), 6u);
+    for (size_t page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        const int left = int(page) * 10;
+        EXPECT_EQ(inkedArea(engine->compared[page][0]), (inkRect{left, 90, left + 10, 100}));
+        if (page < 5) {
+            EXPECT_EQ(inkedArea(engine->compared[page][1]), (inkRect{left, 90, left + 10, 100}));
+        } else {
+            EXPECT_TRUE(allBlank(engine->compared[page][1]));
+        }
+    }
+
+    // A page that fails closes both inputs: no page follows it.
+    auto failing = engineFor(files);
+    ASSERT_TRUE(failing->standby(false));
+    failing->cmykProfileOverride = inputPath(QStringLiteral("missing.icc"));
+    failing->run(0);
+    EXPECT_EQ(failing->error, 18);
+    EXPECT_EQ(openDescriptorsOf(files), 0);
+}
+
+// A page whose inspection needs more memory than the system has available
+// ends with code 3 before it is rendered or loaded, PDF and TIFF alike; the
+// same page with memory enough is inspected.
+TEST_F(PdfPathTest, PageLargerThanTheAvailableMemoryEndsWithCode3BeforeRendering)
+{
+    // 1000 x 1000 pixels at 72 dpi.
+    const QString pdfPage = pdf(QStringLiteral("large.pdf"), {{"/MediaBox [0 0 1000 1000]", "0 0 0 1 k 0 0 10 10 re f"}});
+    tiffFixture grey = solidRaster(1000, 1000, 1, 1, {128});
+    const QString tiffPage = inputPath(QStringLiteral("large.tif"));
+    ASSERT_TRUE(grey.write(tiffPage));
+    struct memoryCase {
+        const char *name;
+        QString file;
+        int64_t available;
+        int64_t code;
+    };
+    const memoryCase cases[] = {
+        {"PDF, too little", pdfPage, int64_t(512) << 20, 3},
+        {"PDF, enough", pdfPage, int64_t(1) << 30, 0},
+        {"TIFF, too little", tiffPage, int64_t(512) << 20, 3},
+        {"TIFF, enough", tiffPage, int64_t(1) << 30, 0},
+    };
+    EXPECT_GT(systemAvailableMemory(), 0) << "read from the system";
+    for (const memoryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = engineFor({c.file, c.file});
+        engine->memoryAvailable = c.available;
+        ASSERT_TRUE(engine->standby(false));
+        engine->run(0);
+        EXPECT_EQ(engine->error, c.code);
+        EXPECT_EQ(engine->compared.size(), c.code == 0 ? 1u : 0u);
+        if (c.code != 0) {
+            EXPECT_EQ(engine->errorMessage(), QStringLiteral("メモリ不足のためファイルを開くことが出来ませんでした"));
+            EXPECT_TRUE(temporaryItems().filter(QStringLiteral("_render_")).isEmpty()) << "nothing rendered";
+        }
+    }
+}
