@@ -1,6 +1,8 @@
 #include "pageMemory.h"
 
-#include <QFile>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -21,16 +23,17 @@ int64_t pageMemoryNeed(int64_t width, int64_t height)
 
 int64_t systemAvailableMemory()
 {
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return -1;
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine();
-        if (!line.startsWith("MemAvailable:"))
+    // The file reports a size of 0: it is read to its end, not by its size.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        if (line.rfind("MemAvailable:", 0) != 0)
             continue;
-        bool number = false;
-        const int64_t kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&number);
-        return number ? kilobytes * 1024 : -1;
+        std::istringstream fields(line.substr(13));
+        int64_t kilobytes = -1;
+        if (!(fields >> kilobytes) || kilobytes < 0)
+            return -1;
+        return kilobytes * 1024;
     }
     return -1;
 }
