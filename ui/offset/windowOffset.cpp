@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -231,6 +232,17 @@ void windowOffset::resizeEvent(QResizeEvent *event)
     display->update();
 }
 
+void windowOffset::keyPressEvent(QKeyEvent *event)
+{
+    // OK and Cancel are neither the default nor the cancel button: Return,
+    // Enter and Escape press nothing and leave the window open.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 QRect windowOffset::openingGeometry(QSize screen, QSize current)
 {
     const double r = 0.9 * screen.height() / current.height();
@@ -256,6 +268,12 @@ void windowOffset::Event_Open()
     QCoreApplication::processEvents();
     // A4 at 150 pixels per inch.
     rectDefault = QSizeF(1240.1574803149606, 1753.9370078740158);
+    // The switch's caption is set in the house font only now; where it is
+    // wider than its place, the place grows and the page controls move right.
+    const int captionWidth = std::max(texImage->width(), texImage->sizeHint().width());
+    texImage->resize(captionWidth, texImage->height());
+    canPrev->resize(std::max(canPrev->width(), texImage->x() + captionWidth + 4), canPrev->height());
+    canPage->move(std::max(canPage->x(), canPrev->geometry().right() + 5), canPage->y());
     if (!files[0].isEmpty() || !files[1].isEmpty()) {
         canPrev->setVisible(true);
         checkImage->setChecked(true);

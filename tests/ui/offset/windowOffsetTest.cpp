@@ -135,6 +135,8 @@ TEST(windowOffset, pagesOfTwoFilesAndTheirNumbers)
     EXPECT_TRUE(w.canPrev->isVisibleTo(&w));
     EXPECT_TRUE(w.checkImage->isChecked());
     EXPECT_TRUE(w.canPage->isVisibleTo(&w));
+    EXPECT_GE(w.texImage->width(), w.texImage->sizeHint().width()) << "the switch's caption is shown whole";
+    EXPECT_GT(w.canPage->x(), w.canPrev->geometry().right()) << "the page controls sit beside it";
     EXPECT_EQ(w.texLastpage->text(), "/ 5");
     EXPECT_EQ(w.images()[1].size, QSizeF(200, 100));
     EXPECT_EQ(w.dpis(), (std::vector<int64_t>{72, 72}));
@@ -263,6 +265,22 @@ TEST(windowOffset, okChecksTheRangeAndHandsOutTheClone)
     }
 }
 
+TEST(windowOffset, thePickerTakesClicksAndOkStoresThePoint)
+{
+    offsetFixture f;
+    windowOffset &w = f.window;
+    w.show();
+    w.refPoint->grab(); // the boxes are laid out by the first paint
+    ASSERT_TRUE(w.refPoint->enabled());
+    const QPoint bottomRight(w.refPoint->width() - 7, w.refPoint->height() - 7);
+    QTest::mouseClick(w.refPoint, Qt::LeftButton, {}, bottomRight);
+    EXPECT_EQ(w.refPoint->value(), 8);
+    EXPECT_EQ(w.editedJob()->alignmentPoint, 3) << "the job takes the point on OK only";
+    w.btnCommit_Action();
+    ASSERT_TRUE(w.result);
+    EXPECT_EQ(w.result->alignmentPoint, 8);
+}
+
 TEST(windowOffset, cancelAndCloseGiveNothing)
 {
     {
@@ -280,6 +298,10 @@ TEST(windowOffset, cancelAndCloseGiveNothing)
     {
         offsetFixture f;
         f.window.show();
+        for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            QTest::keyClick(f.window.texOffset[0], Qt::Key(key));
+            EXPECT_TRUE(f.window.isVisible()) << "no default or cancel button: " << key;
+        }
         f.window.close();
         EXPECT_FALSE(f.window.result);
     }
@@ -303,8 +325,14 @@ TEST(windowOffset, previewDrawsSheetsFramesAndCaptions)
     const int top = (ch - 30) / 2;
     EXPECT_EQ(shot.pixelColor(left + 1, top + 15), QColor(0, 128, 128));
     EXPECT_EQ(shot.pixelColor(left + 20, top + 15), QColor(255, 255, 255)) << "white pages at half opacity";
+    // On pages this narrow the new caption box, drawn last, covers the left
+    // end of the old one.
     const QPoint oldCaption = captionCentre(0, {}, cw, ch, 1, QSizeF(40, 30));
-    EXPECT_EQ(shot.pixelColor(oldCaption.x() - 78, oldCaption.y() - 8), QColor(128, 0, 64));
+    const QPoint newCaption = captionCentre(1, {}, cw, ch, 1, QSizeF(40, 30));
+    EXPECT_EQ(oldCaption.y(), top - 10 + 1);
+    EXPECT_EQ(shot.pixelColor(oldCaption.x() + 75, oldCaption.y() + 8), QColor(128, 0, 64));
+    EXPECT_EQ(shot.pixelColor(newCaption.x() - 75, newCaption.y() + 8), QColor(0, 128, 128));
+    EXPECT_EQ(shot.pixelColor(left + 20, top - 25), QColor(200, 200, 200)) << "nothing above the caption boxes";
 }
 
 TEST(windowOffset, panelOpensTheEditorAndTakesTheConfirmedJob)
@@ -316,13 +344,27 @@ TEST(windowOffset, panelOpensTheEditorAndTakesTheConfirmedJob)
     int changes = 0;
     QObject::connect(panel, &presetContainer::Changed, [&changes] { ++changes; });
     presetContainer::setOffsetEditor(openOffsetEditor);
-    QTimer::singleShot(0, [] {
+    // The editor turns the event loop while it opens: answer it once it runs modally.
+    QTimer answer;
+    bool answered = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *editor = qobject_cast<windowOffset *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(editor);
+        if (!editor || answered)
+            return;
+        answered = true;
         editor->texOffset[0]->setText(QStringLiteral("4.25"));
         editor->btnCommit->click();
     });
+    answer.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *stuck = QApplication::activeModalWidget())
+            stuck->close();
+    });
+    guard.start(20000);
     panel->btnOffset_Action();
+    EXPECT_TRUE(answered);
     presetContainer::setOffsetEditor(nullptr);
     EXPECT_EQ(panel->job()->alignmentOffset->x, 4.25);
     EXPECT_EQ(changes, 1);
