@@ -1,20 +1,15 @@
 #include "ui/watch/watchRunner.h"
 
-#include <QCoreApplication>
+#include "ui/run/windowWorker.h"
 
-std::unique_ptr<brenkObject> watchRunner::makeEngine(const jobRef &job, const QStringList &files,
-                                                     const QStringList &paths)
+brenkRef watchRunner::makeEngine(const jobRef &job, const QStringList &files, const QStringList &paths)
 {
-    return std::make_unique<brenkObject>(job, files, paths);
+    return std::make_shared<brenkObject>(job, files, paths);
 }
 
-bool watchRunner::runInspection(brenkObject &engine, QWidget *)
+bool watchRunner::runInspection(const brenkRef &engine, QWidget *owner)
 {
-    for (int64_t page = 0; page < engine.pageCount; ++page) {
-        QCoreApplication::processEvents();
-        engine.run(page);
-        if (engine.error != 0 || engine.userCancel())
-            return false;
-    }
-    return engine.error == 0;
+    windowWorker monitor(engine, owner);
+    monitor.exec();
+    return monitor.commited;
 }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QWidget;
 
 // How the watch loop makes the inspection of one pair and drives it through
@@ -16,9 +14,8 @@ public:
     virtual ~watchRunner() = default;
 
     // A new engine for the pair: the job, the two work copies and the listed paths.
-    virtual std::unique_ptr<brenkObject> makeEngine(const jobRef &job, const QStringList &files,
-                                                    const QStringList &paths);
+    virtual brenkRef makeEngine(const jobRef &job, const QStringList &files, const QStringList &paths);
     // Runs the inspection page by page in the modal run monitor over `owner`:
     // true when every page ran without an error code.
-    virtual bool runInspection(brenkObject &engine, QWidget *owner);
+    virtual bool runInspection(const brenkRef &engine, QWidget *owner);
 };

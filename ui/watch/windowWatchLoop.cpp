@@ -381,8 +381,8 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
         return pairEnd::next;
     }
 
-    std::unique_ptr<brenkObject> engine = runner->makeEngine(target, {workOld, workNew}, paths);
-    bool failed = !engine->standby(false) || !runner->runInspection(*engine, this);
+    brenkRef engine = runner->makeEngine(target, {workOld, workNew}, paths);
+    bool failed = !engine->standby(false) || !runner->runInspection(engine, this);
     if (!failed && !(job.differenceSave && !engine->different())) {
         std::vector<int64_t> pages(size_t(std::max<int64_t>(engine->pageCount, 0)));
         std::iota(pages.begin(), pages.end(), int64_t(0));

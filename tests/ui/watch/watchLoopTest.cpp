@@ -1,0 +1,426 @@
+// One watch folder pass by pass: what is inspected, where both files end up
+// and what is logged, with engines of scripted outcomes and the real filing.
+#include "watchTestSupport.h"
+
+#include "settings/settingsIO.h"
+#include "shared/coreObject.h"
+#include "ui/controls/BevelButtonUnity.h"
+#include "ui/controls/PushButtonUnity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class watchLoop : public watchTest {
+protected:
+    // A new file with its counterpart of the same name.
+    void putPair(const QString &name = QStringLiteral("page.pdf"))
+    {
+        put(QStringLiteral("W/旧版/") + name, "old version");
+        put(QStringLiteral("W/新版/") + name, "new version");
+    }
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(watchLoop, successSavesPrintsFilesAndLogsOnce)
+{
+    struct filingCase {
+        const char *what;
+        bool leaveBefore, updateBefore;
+        QStringList oldFolder;
+    };
+    const filingCase cases[] = {
+        {"plain: the old file goes, the new one with it", false, false, {}},
+        {"keep the old file", true, false, {"old.pdf"}},
+        {"file the new version", false, true, {"new.pdf"}},
+        {"keep both", true, true, {"new.pdf", "old.pdf"}},
+    };
+    for (const filingCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        jobRef job = addJob();
+        job->matchType = jobObject::matchNumber;
+        job->matchNumberType = jobObject::fromTail;
+        job->matchNumberValue = 3;
+        job->leaveBefore = c.leaveBefore;
+        job->updateBefore = c.updateBefore;
+        put(QStringLiteral("W/旧版/old.pdf"), "old version");
+        put(QStringLiteral("W/新版/new.pdf"), "new version");
+        runner->scripts[0].pages = 3;
+        startWatching();
+        pass();
+
+        ASSERT_EQ(runner->engines.size(), 1u);
+        const scriptedEngine &engine = *runner->engines[0];
+        EXPECT_EQ(engine.calls, (QStringList{"standby", "run", "save", "print", "adjustLater"}));
+        EXPECT_EQ(engine.savedPages, (std::vector<int64_t>{0, 1, 2}));
+        ASSERT_TRUE(engine.savedWith);
+        EXPECT_EQ(engine.savedWith->savePath, saveFolder());
+        // The engine worked on the work copies and was told the listed paths.
+        EXPECT_EQ(QFileInfo(engine.inputfiles[1]).absolutePath(), workFolder(QStringLiteral("新版")));
+        EXPECT_EQ(engine.inputPaths[1], QDir::toNativeSeparators(path(QStringLiteral("W/新版/new.pdf"))));
+        EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "[new] 検版完了"}));
+        EXPECT_FALSE(core()->logs.back()->error);
+        EXPECT_TRUE(core()->logs.back()->output);
+        EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), c.oldFolder);
+        EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー"))));
+        // Nothing is left for the next pass to find or to put back.
+        EXPECT_TRUE(filesIn(QStringLiteral("W/._TEMP/testmachine/新版")).isEmpty());
+        if (c.updateBefore)
+            EXPECT_EQ(read(QStringLiteral("W/旧版/new.pdf")), "new version");
+        pass();
+        EXPECT_EQ(runner->engines.size(), 1u) << "a filed file was inspected again";
+        runner->engines.clear();
+        TearDown();
+    }
+}
+
+TEST_F(watchLoop, stockCopiesAreMadeAndDifferencesOnlySkipsOutputOfAnUnchangedDocument)
+{
+    jobRef job = addJob();
+    job->stockEnabled = true;
+    job->stockPath = stockFolder();
+    job->differenceSave = true;
+    putPair();
+    runner->scripts[0].differences = {0, 0};
+    runner->scripts[0].pages = 2;
+    startWatching();
+    pass();
+    ASSERT_EQ(runner->engines.size(), 1u);
+    EXPECT_EQ(runner->engines[0]->calls, (QStringList{"standby", "run", "adjustLater"}));
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[page] 検版完了"));
+    QStringList stocked;
+    for (const QFileInfo &item : QDir(stockFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        stocked += QDir(item.filePath()).entryList(QDir::Files);
+    EXPECT_EQ(stocked.size(), 2) << stocked.join(u',').toStdString();
+}
+
+TEST_F(watchLoop, everyFailureEndsInTheErrorFolderWithItsMessage)
+{
+    struct failureCase {
+        const char *what;
+        inspectionScript script;
+        bool noSetting;
+        const char *message;
+    };
+    auto script = [](auto change) {
+        inspectionScript s;
+        change(s);
+        return s;
+    };
+    const failureCase cases[] = {
+        {"inputs of two types", script([](inspectionScript &s) { s.standby = false, s.standbyCode = 27; }), false,
+         "２つのファイル形式が一致しません"},
+        {"cancelled in the run monitor", script([](inspectionScript &s) { s.commit = false, s.runCode = 14; }), false,
+         "ユーザーキャンセルしました"},
+        {"no save setting", inspectionScript(), true, "条件に一致する保存設定が見つかりませんでした"},
+        {"save failed", script([](inspectionScript &s) { s.save = false, s.saveCode = 20; }), false,
+         "検版結果ファイルの書き出しに失敗しました"},
+        {"print failed", script([](inspectionScript &s) { s.print = false, s.printCode = 30; }), false,
+         "印刷設定・もしくはプリンタに問題があるため印刷出来ませんでした"},
+        {"old file not deleted", script([](inspectionScript &s) { s.file = false, s.fileCode = 51; }), false,
+         "処理後、旧版ファイルの削除に失敗しました"},
+        {"a failure without a code", script([](inspectionScript &s) { s.commit = false; }), false,
+         "検版処理に失敗しました"},
+        {"a standby without a code", script([](inspectionScript &s) { s.standby = false; }), false,
+         "検版処理に失敗しました"},
+    };
+    for (const failureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        jobRef job = addJob();
+        if (c.noSetting)
+            job->saves.clear();
+        putPair();
+        // An earlier failure of the same name is replaced.
+        put(QStringLiteral("W/エラー/page.pdf"), "earlier failure");
+        runner->scripts = {c.script};
+        startWatching();
+        pass();
+        ASSERT_EQ(runner->engines.size(), 1u);
+        EXPECT_EQ(logMessages().last(), QStringLiteral("[page] ") + QString::fromUtf8(c.message));
+        EXPECT_TRUE(core()->logs.back()->error);
+        EXPECT_TRUE(core()->logs.back()->output);
+        EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"page.pdf"});
+        EXPECT_EQ(read(QStringLiteral("W/エラー/page.pdf")), "new version");
+        EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"page.pdf"}) << "the old file went";
+        EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+        runner->engines.clear();
+        TearDown();
+    }
+}
+
+TEST_F(watchLoop, aFileStillGrowingOrEmptyIsLeftForALaterPass)
+{
+    addJob();
+    putPair();
+    put(QStringLiteral("W/新版/empty.pdf"), "");
+    put(QStringLiteral("W/旧版/empty.pdf"), "old");
+    // Grown after the first sample of the first pass.
+    clock->onWait = [&](int n) {
+        if (n == 1) {
+            QFile file(path(QStringLiteral("W/新版/page.pdf")));
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("more");
+        }
+    };
+    startWatching();
+    pass();
+    EXPECT_TRUE(runner->engines.empty());
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), (QStringList{"empty.pdf", "page.pdf"}));
+    EXPECT_EQ(logMessages(), QStringList{"監視処理を開始"});
+
+    pass();
+    ASSERT_EQ(runner->engines.size(), 1u) << "the settled file was not taken up";
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"empty.pdf"});
+}
+
+TEST_F(watchLoop, sizeCheckSamplesSixTimesAgainstTheFirstLength)
+{
+    put(QStringLiteral("file.pdf"), "12345");
+    const QString file = path(QStringLiteral("file.pdf"));
+    EXPECT_TRUE(window().capacityCheck(file));
+    EXPECT_EQ(clock->waits, 6);
+
+    clock->waits = 0;
+    EXPECT_FALSE(window().capacityCheck(path(QStringLiteral("missing.pdf"))));
+    EXPECT_EQ(clock->waits, 0);
+
+    // Grown before the third sample, after two waits.
+    clock->onWait = [&](int n) {
+        if (n == 2)
+            put(QStringLiteral("file.pdf"), "123456");
+    };
+    EXPECT_FALSE(window().capacityCheck(file));
+    EXPECT_EQ(clock->waits, 2);
+
+    // A length that changes and comes back by the next sample passes.
+    clock->waits = 0;
+    clock->onWait = [&](int n) {
+        if (n == 1)
+            put(QStringLiteral("file.pdf"), "1234567");
+        if (n == 2)
+            put(QStringLiteral("file.pdf"), "123456");
+    };
+    EXPECT_FALSE(window().capacityCheck(file)) << "the second sample differs from the first";
+}
+
+TEST_F(watchLoop, aNewFileLeftInTheWorkFolderIsPutBackBeforeItIsEmptied)
+{
+    addJob();
+    // A run cut short: the new file lies in the work folder, its old file in 旧版.
+    put(QStringLiteral("W/._TEMP/testmachine/新版/left.pdf"), "left new");
+    put(QStringLiteral("W/旧版/left.pdf"), "old");
+    // Another one whose name came again meanwhile waits in エラー.
+    put(QStringLiteral("W/._TEMP/testmachine/新版/again.pdf"), "first new");
+    put(QStringLiteral("W/新版/again.pdf"), "second new");
+    runner->scripts[0].commit = false;   // nothing is filed, so the folders show the recovery
+    runner->scripts[0].runCode = 14;
+    startWatching();
+    pass();
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("[left.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました")));
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("[again.pdf] 作業フォルダに残っていた新版ファイルをエラーフォルダに移動しました")));
+    EXPECT_EQ(read(QStringLiteral("W/エラー/again.pdf")), "first new");
+    // The returned file was inspected in the same pass.
+    ASSERT_EQ(runner->engines.size(), 1u);
+    EXPECT_TRUE(runner->engines[0]->inputPaths[1].endsWith(QStringLiteral("新版/left.pdf")));
+}
+
+TEST_F(watchLoop, anOldFileGoneBeforeItsCopyLeavesTheNewFileInTheWatchFolder)
+{
+    addJob();
+    putPair();
+    // Wait 7 follows the move into the work folder, before the old file is copied.
+    clock->onWait = [&](int n) {
+        if (n == 7)
+            QFile::remove(path(QStringLiteral("W/旧版/page.pdf")));
+    };
+    startWatching();
+    pass();
+    EXPECT_TRUE(runner->engines.empty());
+    EXPECT_EQ(read(QStringLiteral("W/新版/page.pdf")), "new version");
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("[page.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました")));
+}
+
+TEST_F(watchLoop, noCounterpartStaysOrMovesIntoTheOldFolder)
+{
+    jobRef job = addJob();
+    put(QStringLiteral("W/新版/alone.pdf"), "alone");
+    startWatching();
+    pass();
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"alone.pdf"});
+
+    job->moveBefore = true;
+    job->matchType = jobObject::matchSymbol;
+    job->matchSymbolValue = QStringLiteral("#");   // not in the name: the same-name rule
+    pass();
+    EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+    EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"alone.pdf"});
+    EXPECT_EQ(logMessages(), QStringList{"監視処理を開始"});
+    EXPECT_TRUE(runner->engines.empty());
+}
+
+TEST_F(watchLoop, folderChecksReportTheFirstMissingFolderOfEachJobAtEveryPass)
+{
+    jobRef missingWatch = addJob(QStringLiteral("監視なし"), path(QStringLiteral("nowhere")));
+    jobRef missingSave = addJob(QStringLiteral("保存なし"));
+    missingSave->saves[0]->savePath = path(QStringLiteral("nowhere"));
+    auto printOnly = std::make_shared<saveObject>(*missingSave->saves[0]);
+    printOnly->saveEnabled = false;
+    jobRef onlyPrints = addJob(QStringLiteral("印刷だけ"));
+    onlyPrints->saves = {printOnly};
+    jobRef missingStock = addJob(QStringLiteral("ストックなし"));
+    missingStock->stockEnabled = true;
+    missingStock->stockPath = path(QStringLiteral("nowhere"));
+    jobRef disabled = addJob(QStringLiteral("無効"), path(QStringLiteral("nowhere")));
+    disabled->enabled = false;
+    startWatching();
+    pass();
+    pass();
+    const QStringList once = {"監視フォルダが見つかりません", "保存フォルダが見つかりませんでした",
+                              "ストックフォルダが見つかりませんでした"};
+    EXPECT_EQ(logMessages().mid(1), once + once);
+    EXPECT_EQ(logJobs().mid(1, 3), (QStringList{"監視なし", "保存なし", "ストックなし"}));
+    for (const logRef &entry : core()->logs)
+        EXPECT_FALSE(entry->output) << entry->message.toStdString();
+}
+
+TEST_F(watchLoop, linksInTheWorkingLayoutSkipTheJobAndLeadNowhere)
+{
+    for (const char *link : {"W/._TEMP", "W/._TEMP/testmachine", "W/._TEMP/testmachine/新版", "W/エラー"}) {
+        SCOPED_TRACE(link);
+        SetUp();
+        addJob();
+        putPair();
+        QDir().mkpath(path(QStringLiteral("elsewhere")));
+        put(QStringLiteral("elsewhere/keep.pdf"), "not ours");
+        QDir().mkpath(QFileInfo(path(QString::fromUtf8(link))).absolutePath());
+        ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), path(QString::fromUtf8(link))));
+        startWatching();
+        pass();
+        EXPECT_EQ(logMessages().last(), QStringLiteral("監視フォルダの作業フォルダを用意出来ませんでした"));
+        EXPECT_TRUE(runner->engines.empty());
+        EXPECT_EQ(filesIn(QStringLiteral("elsewhere")), QStringList{"keep.pdf"});
+        EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+        TearDown();
+    }
+}
+
+TEST_F(watchLoop, aLinkedCounterpartIsNotRead)
+{
+    addJob();
+    put(QStringLiteral("W/新版/page.pdf"), "new");
+    put(QStringLiteral("secret.pdf"), "secret");
+    QDir().mkpath(path(QStringLiteral("W/旧版")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("secret.pdf")), path(QStringLiteral("W/旧版/page.pdf"))));
+    startWatching();
+    pass();
+    EXPECT_TRUE(runner->engines.empty());
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[page.pdf] リンクのため処理しませんでした"));
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+}
+
+TEST_F(watchLoop, subfolderJobsWatchEachVisibleSubfolderOnItsOwn)
+{
+    jobRef job = addJob();
+    job->watchChild = true;
+    for (const char *sub : {"A", "B", ".C"}) {
+        put(QStringLiteral("W/%1/旧版/page.pdf").arg(QString::fromUtf8(sub)), "old");
+        put(QStringLiteral("W/%1/新版/page.pdf").arg(QString::fromUtf8(sub)), "new");
+    }
+    QDir().mkpath(path(QStringLiteral("D/新版")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("D")), path(QStringLiteral("W/linked"))));
+    startWatching();
+    pass();
+    QStringList inspected;
+    for (const auto &engine : runner->engines)
+        inspected << QDir(engine->inputPaths[1]).absolutePath().section(u'/', -3, -3);
+    inspected.sort();
+    EXPECT_EQ(inspected, (QStringList{"A", "B"}));
+    for (const char *sub : {"A", "B"})
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("W/%1/._TEMP/testmachine/結果").arg(QString::fromUtf8(sub)))).isDir());
+    EXPECT_EQ(filesIn(QStringLiteral("W/.C/新版")), QStringList{"page.pdf"});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/._TEMP"))) && QFileInfo::exists(path(QStringLiteral("W/新版/page.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("D/._TEMP")))) << "a linked subfolder was watched";
+    EXPECT_EQ(logJobs().last(), job->name);
+}
+
+TEST_F(watchLoop, stopDuringAPairFinishesThePairAndTakesNoFurtherFile)
+{
+    addJob()->sortRule = jobObject::sortByName;
+    putPair(QStringLiteral("a.pdf"));
+    putPair(QStringLiteral("b.pdf"));
+    clock->onWait = [&](int n) {
+        if (n == 7)   // after the move into the work folder
+            window().btnStop()->click();
+    };
+    startWatching();
+    pass();
+    ASSERT_EQ(runner->engines.size(), 1u);
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "監視処理を停止", "[a] 検版完了"}));
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
+    EXPECT_FALSE(window().watchTimer()->isActive());
+    EXPECT_TRUE(window().btnSelf()->isEnabled());
+}
+
+TEST_F(watchLoop, passesNeverOverlap)
+{
+    addJob()->sortRule = jobObject::sortByName;
+    putPair(QStringLiteral("a.pdf"));
+    putPair(QStringLiteral("b.pdf"));
+    QSignalSpy begun(&window(), &windowWatch::passBegun);
+    bool controlsClosed = true;
+    clock->onWait = [&](int n) {
+        if (n == 3) {
+            // Stop, then watch again, then a tick: the running pass goes on alone.
+            window().btnStop()->click();
+            controlsClosed = controlsClosed && !window().btnJobs()->isEnabled() && !window().btnSelf()->isEnabled();
+            window().btnRun()->click();
+            window().watchTimerValue = 0;
+            window().watchTimer_Action();
+        }
+    };
+    startWatching();
+    pass();
+    EXPECT_EQ(begun.count(), 1);
+    EXPECT_TRUE(controlsClosed) << "the job list or the manual window could be opened during a pass";
+    EXPECT_EQ(runner->engines.size(), 2u) << "watching again let the pass go on";
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "監視処理を停止", "監視処理を開始", "[a] 検版完了", "[b] 検版完了"}));
+    EXPECT_TRUE(window().watchTimer()->isActive()) << "the pass did not give the timer its mode back";
+}
+
+TEST_F(watchLoop, closeDuringAPassLetsThePairFinishThenWritesTheLogAndCloses)
+{
+    addJob()->sortRule = jobObject::sortByName;
+    putPair(QStringLiteral("a.pdf"));
+    putPair(QStringLiteral("b.pdf"));
+    window().show();
+    clock->onWait = [&](int n) {
+        if (n == 7)   // the pair has been moved into the work folder
+            window().close();
+    };
+    startWatching();
+    pass();
+    EXPECT_TRUE(window().closeDeferred());
+    ASSERT_EQ(runner->engines.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/brenkline/brenkline2_logs.plist"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 2000)) << "the window did not close";
+    EXPECT_EQ(window().logWriteError(), 0);
+    std::vector<logRef> written;
+    ASSERT_TRUE(settingsIO().logInput(written, core()->config, QString()));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->message, QStringLiteral("[a] 検版完了"));
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
+}
+
+} // namespace
