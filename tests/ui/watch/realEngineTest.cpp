@@ -1,0 +1,110 @@
+// Whole pairs through the real engine, worker processes, run monitor, result
+// output and filing, on small generated TIFF and PDF files.
+#include "watchTestSupport.h"
+
+#include "engine/pagePairFixture.h"
+#include "output/resultOutput.h"
+#include "platform/pdf/pdfFixture.h"
+#include "shared/coreObject.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class realWatch : public watchTest {
+protected:
+    void SetUp() override
+    {
+        watchTest::SetUp();
+        registerResultOutput();
+        made = std::make_unique<windowWatch>(clock);   // the real engine and run monitor
+        made->machineKey = QStringLiteral("testmachine");
+    }
+    jobRef inspectionJob(int64_t saveType)
+    {
+        jobRef job = addJob();
+        jobRef preset = core()->samplePresets[0];
+        job->responseDepth = preset->responseDepth;
+        job->responseSize = preset->responseSize;
+        job->stepDepth = preset->stepDepth;
+        job->borderSize = preset->borderSize;
+        job->borderWeight = preset->borderWeight;
+        job->borderColorEnabled = true;
+        job->pdfResolution = 72;
+        job->saves[0]->saveType = saveType;
+        return job;
+    }
+    QStringList stockCopies() const
+    {
+        QStringList copies;
+        for (const QFileInfo &day : QDir(stockFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            copies += QDir(day.filePath()).entryList(QDir::Files);
+        return copies;
+    }
+};
+
+TEST_F(realWatch, tiffPairIsInspectedSavedStockedAndFiled)
+{
+    jobRef job = inspectionJob(0);
+    job->updateBefore = true;
+    job->stockEnabled = true;
+    job->stockPath = stockFolder();
+    QDir().mkpath(path(QStringLiteral("W/旧版")));
+    QDir().mkpath(path(QStringLiteral("W/新版")));
+    ASSERT_TRUE(writePagePair(path(QStringLiteral("W/旧版/page.tif")), path(QStringLiteral("in.tif")), pairSpace::cmyk,
+                              120, 80, {QRect(40, 30, 20, 10)}, 72));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("in.tif")), path(QStringLiteral("W/新版/page.tif"))));
+    const QByteArray newBytes = [&] {
+        QFile file(path(QStringLiteral("W/新版/page.tif")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[page] 検版完了")) << logMessages().join(u'\n').toStdString();
+    EXPECT_EQ(filesIn(QStringLiteral("save")), QStringList{"page.tif"});
+    EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"page.tif"});
+    QFile filed(path(QStringLiteral("W/旧版/page.tif")));
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(filed.readAll(), newBytes) << "the new version was not filed in place of the old";
+    EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+    EXPECT_EQ(stockCopies().size(), 2);
+}
+
+TEST_F(realWatch, pdfPairIsSavedAsOnePdfAndTheOldFileGoes)
+{
+    inspectionJob(2);
+    const std::string artwork = "0 0 0 1 k 10 10 60 40 re f";
+    put(QStringLiteral("W/旧版/doc.pdf"),
+        QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 100 80]", artwork}, {"/MediaBox [0 0 100 80]", artwork}})));
+    put(QStringLiteral("W/新版/doc.pdf"),
+        QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 100 80]", artwork},
+                                                {"/MediaBox [0 0 100 80]", artwork + " 1 0 0 0 k 70 50 20 20 re f"}})));
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[doc] 検版完了")) << logMessages().join(u'\n').toStdString();
+    EXPECT_EQ(filesIn(QStringLiteral("save")), QStringList{"doc.pdf"});
+    EXPECT_TRUE(filesIn(QStringLiteral("W/旧版")).isEmpty());
+    EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+}
+
+TEST_F(realWatch, pairOfTwoTypesEndsInTheErrorFolder)
+{
+    jobRef job = inspectionJob(0);
+    job->matchType = jobObject::matchNumber;
+    job->matchNumberType = jobObject::fromHead;
+    job->matchNumberValue = 2;   // "abc", without the extension
+    QDir().mkpath(path(QStringLiteral("W/旧版")));
+    ASSERT_TRUE(writePagePair(path(QStringLiteral("W/旧版/abc.tif")), path(QStringLiteral("unused.tif")),
+                              pairSpace::cmyk, 40, 40, {}, 72));
+    put(QStringLiteral("W/新版/abc.pdf"),
+        QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 40 40]", "0 0 0 1 k 5 5 10 10 re f"}})));
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[abc] ２つのファイル形式が一致しません"));
+    EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"abc.pdf"});
+    EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"abc.tif"});
+    EXPECT_TRUE(filesIn(QStringLiteral("save")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// The main window: its log list, job list, buttons, menus, the watch cadence
+// and the automatic-start countdown.
+#include "watchTestSupport.h"
+
+#include "shared/coreObject.h"
+#include "shared/dateText.h"
+#include "ui/controls/BevelButtonUnity.h"
+#include "ui/controls/LabelUnity.h"
+#include "ui/controls/ListUnity.h"
+#include "ui/controls/PushButtonUnity.h"
+#include "ui/watch/busyWheel.h"
+#include "ui/watch/watchNeighbours.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+class watchWindow : public watchTest {
+protected:
+    void TearDown() override
+    {
+        watchWindowServices() = watchServices();
+        watchTest::TearDown();
+    }
+    logRef entryAged(qint64 seconds, const QString &message, bool error = false)
+    {
+        auto entry = std::make_shared<logObject>();
+        entry->date = dateString(clock->current.addSecs(-seconds));
+        entry->message = message;
+        entry->error = error;
+        return entry;
+    }
+    QStringList rows(int column = 2)
+    {
+        QStringList texts;
+        for (int row = 0; row < window().listLog()->topLevelItemCount(); ++row)
+            texts << window().listLog()->topLevelItem(row)->text(column);
+        return texts;
+    }
+};
+
+TEST_F(watchWindow, logKeepsWholeDaysAndRowsStayInStepWithEntries)
+{
+    const qint64 day = 86400;
+    core()->config->logDate = 10;
+    auto handEdited = std::make_shared<logObject>();
+    handEdited->date = QStringLiteral("いつか");
+    handEdited->message = QStringLiteral("unparsable");
+    core()->logs = {entryAged(11 * day, QStringLiteral("eleven days")),
+                    entryAged(11 * day - 1, QStringLiteral("a second younger"), true),
+                    handEdited,
+                    entryAged(20 * day, QStringLiteral("out of order")),
+                    entryAged(-day, QStringLiteral("tomorrow"))};
+    window();
+    const QStringList kept = {"a second younger", "unparsable", "tomorrow"};
+    EXPECT_EQ(rows(), kept);
+    EXPECT_EQ(logMessages(), kept);
+    EXPECT_EQ(window().listLog()->currentItem(), window().listLog()->topLevelItem(2)) << "the last row is not selected";
+
+    // An error row is red in all three columns, the others black.
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(window().listLog()->topLevelItem(0)->foreground(column).color(), QColor(250, 50, 50));
+        EXPECT_EQ(window().listLog()->topLevelItem(1)->foreground(column).color(), QColor(0, 0, 0));
+    }
+
+    // A day later the next entry takes the one grown too old with it.
+    clock->current = clock->current.addSecs(day);
+    window().appendLog(QString(), QStringLiteral("next"), false, false);
+    EXPECT_EQ(rows(), (QStringList{"unparsable", "tomorrow", "next"}));
+    EXPECT_EQ(logMessages(), rows());
+    EXPECT_EQ(rows(1)[2], QString()) << "an empty job name fills the job column";
+    EXPECT_EQ(window().listLog()->currentItem(), window().listLog()->topLevelItem(2));
+}
+
+TEST_F(watchWindow, logListLooksAsDesignedAndNeverSorts)
+{
+    window().resize(960, 600);
+    QHeaderView *header = window().listLog()->header();
+    EXPECT_EQ(window().listLog()->headerItem()->text(0), QStringLiteral("日時"));
+    EXPECT_EQ(window().listLog()->headerItem()->text(2), QStringLiteral("内容"));
+    EXPECT_FALSE(window().listLog()->isSortingEnabled());
+    EXPECT_FALSE(header->sectionsClickable());
+    const int width = window().listLog()->viewport()->width();
+    EXPECT_NEAR(header->sectionSize(0), width * 0.20, 1);
+    EXPECT_NEAR(header->sectionSize(1), width * 0.25, 1);
+}
+
+TEST_F(watchWindow, jobListShowsEachJobsFolderState)
+{
+    jobRef on = addJob(QStringLiteral("ある"));
+    jobRef missing = addJob(QStringLiteral("ない"), path(QStringLiteral("nowhere")));
+    jobRef off = addJob(QStringLiteral("無効"), path(QStringLiteral("nowhere")));
+    off->enabled = false;
+    put(QStringLiteral("a file"));
+    jobRef file = addJob(QStringLiteral("ファイル"), path(QStringLiteral("a file")));
+    ListUnity *list = window().listJob();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const char *pictures[] = {"icon_folder_on_30", "icon_folder_err_30", "icon_folder_off_30", "icon_folder_err_30"};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(list->topLevelItem(row)->data(0, Qt::UserRole + 1).toString(), QString::fromLatin1(pictures[row]))
+            << row;
+    EXPECT_EQ(list->topLevelItem(2)->foreground(0).color(), QColor(128, 128, 128));
+    EXPECT_EQ(list->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 0));
+
+    QDir().mkpath(path(QStringLiteral("nowhere")));
+    window().listJobActivate();
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("icon_folder_on_30"));
+}
+
+TEST_F(watchWindow, watchAndStopButtonsCarryTheStateAndLogOnlyChanges)
+{
+    windowWatch &w = window();
+    EXPECT_TRUE(w.btnStop()->isChecked());
+    EXPECT_FALSE(w.btnRun()->isChecked());
+    EXPECT_FALSE(w.watchTimer()->isActive());
+    EXPECT_FALSE(w.startTimer()->isActive());
+    EXPECT_TRUE(w.texInfo()->text().isEmpty());
+
+    w.btnStop()->click();
+    EXPECT_TRUE(w.btnStop()->isChecked()) << "a second click released the sticky button";
+    w.btnRun()->click();
+    w.btnRun()->click();
+    EXPECT_TRUE(w.btnRun()->isChecked());
+    EXPECT_FALSE(w.btnStop()->isChecked());
+    EXPECT_FALSE(w.btnSelf()->isEnabled());
+    EXPECT_FALSE(w.btnJobs()->isEnabled());
+    EXPECT_TRUE(w.wheel()->isVisibleTo(&w));
+    EXPECT_TRUE(w.watchTimer()->isActive());
+    w.btnStop()->click();
+    w.btnStop()->click();
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "監視処理を停止"}));
+    EXPECT_TRUE(w.btnSelf()->isEnabled());
+    EXPECT_FALSE(w.wheel()->isVisibleTo(&w));
+    EXPECT_FALSE(w.watchTimer()->isActive());
+}
+
+// The first pass on the second tick, then on the sixth tick after each pass.
+TEST_F(watchWindow, passesComeOnTheSecondTickThenEverySixth)
+{
+    QSignalSpy begun(&window(), &windowWatch::passBegun);
+    startWatching();
+    std::vector<int> passTicks;
+    for (int tick = 1; tick <= 14; ++tick) {
+        const int before = begun.count();
+        window().watchTimer_Action();
+        if (begun.count() != before)
+            passTicks.push_back(tick);
+    }
+    EXPECT_EQ(passTicks, (std::vector<int>{2, 8, 14}));
+}
+
+struct countdownCancel {
+    const char *what;
+    std::function<void(windowWatch &)> act;
+    bool cancels;
+};
+
+TEST_F(watchWindow, countdownStartsWatchingAfterSixtySecondsUnlessTheUserActs)
+{
+    core()->config->autoStart = true;
+    windowWatch &w = window();
+    ASSERT_TRUE(w.startTimer()->isActive());
+    w.startTimer_Action();
+    EXPECT_EQ(w.texInfo()->text(), QStringLiteral("※ 60 秒後に監視検版を自動的に開始します ..."));
+    EXPECT_TRUE(w.btnStart()->isVisibleTo(&w));
+    for (int tick = 2; tick <= 60; ++tick)
+        w.startTimer_Action();
+    EXPECT_EQ(w.texInfo()->text(), QStringLiteral("※ 1 秒後に監視検版を自動的に開始します ..."));
+    EXPECT_FALSE(w.btnRun()->isChecked());
+    w.startTimer_Action();   // shows 0 and presses the watch button
+    EXPECT_TRUE(w.btnRun()->isChecked());
+    EXPECT_TRUE(w.texInfo()->text().isEmpty());
+    EXPECT_FALSE(w.btnStart()->isVisibleTo(&w));
+    EXPECT_FALSE(w.startTimer()->isActive());
+    EXPECT_EQ(logMessages(), QStringList{"監視処理を開始"});
+}
+
+TEST_F(watchWindow, countdownEndsAtTheNextTickAfterAnyControlButStop)
+{
+    int preferences = 0, about = 0;
+    const countdownCancel cases[] = {
+        {"解除", [](windowWatch &w) { w.btnStart()->click(); }, true},
+        {"manual inspection button", [](windowWatch &w) { w.btnSelf()->click(); }, true},
+        {"job button", [](windowWatch &w) { w.btnJobs()->click(); }, true},
+        {"About item", [](windowWatch &w) { w._menuItem_info_Action(); }, true},
+        {"preferences item", [](windowWatch &w) { w._menuItem_config_Action(); }, true},
+        {"manual inspection item", [](windowWatch &w) { w._menuItem_self_Action(); }, true},
+        {"job list item", [](windowWatch &w) { w._menuItem_job_Action(); }, true},
+        {"stop button", [](windowWatch &w) { w.btnStop()->click(); }, false},
+    };
+    for (const countdownCancel &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        watchWindowServices().editPreferences = [&](QWidget *, const configRef &) {
+            ++preferences;
+            return configRef();
+        };
+        watchWindowServices().showAbout = [&](QWidget *) { ++about; };
+        core()->config->autoStart = true;
+        windowWatch &w = window();
+        w.startTimer_Action();
+        c.act(w);
+        w.startTimer_Action();
+        EXPECT_EQ(w.startTimer()->isActive(), !c.cancels);
+        EXPECT_EQ(w.texInfo()->text().isEmpty(), c.cancels);
+        EXPECT_EQ(w.btnStart()->isVisibleTo(&w), !c.cancels);
+        for (int tick = 0; tick < 70; ++tick)
+            w.startTimer_Action();
+        EXPECT_EQ(w.btnRun()->isChecked(), !c.cancels) << "watching started after all";
+        TearDown();
+    }
+    EXPECT_EQ(preferences, 1);
+    EXPECT_EQ(about, 1);
+}
+
+TEST_F(watchWindow, menusOpenNothingWhileWatching)
+{
+    int preferences = 0, about = 0;
+    watchWindowServices().editPreferences = [&](QWidget *, const configRef &) {
+        ++preferences;
+        auto changed = std::make_shared<configObject>();
+        changed->logDate = 3;
+        return changed;
+    };
+    watchWindowServices().showAbout = [&](QWidget *) { ++about; };
+    startWatching();
+    for (auto item : {&windowWatch::_menuItem_info_Action, &windowWatch::_menuItem_config_Action,
+                      &windowWatch::_menuItem_self_Action, &windowWatch::_menuItem_job_Action})
+        EXPECT_TRUE((window().*item)());
+    EXPECT_EQ(preferences + about, 0);
+    window().btnStop()->click();
+    window()._menuItem_config_Action();
+    window()._menuItem_info_Action();
+    EXPECT_EQ(about, 1);
+    EXPECT_EQ(core()->config->logDate, 3) << "the saved preferences were not taken over";
+    EXPECT_FALSE(window().startTimer()->isActive()) << "a countdown started after the preferences changed";
+}
+
+TEST_F(watchWindow, layoutFollowsTheWindowsEdges)
+{
+    window().resize(960, 600);
+    const QWidget *body = window().centralWidget();
+    const int dx = body->width() - 960;
+    EXPECT_EQ(window().minimumSizeHint().width() >= 860 || body->minimumWidth() == 860, true);
+    EXPECT_EQ(window().btnSelf()->geometry().left(), 820 + dx);
+    EXPECT_EQ(window().listLog()->geometry().width(), 658 + dx);
+    EXPECT_EQ(window().btnRun()->geometry().topLeft(), QPoint(205, 56));
+    EXPECT_EQ(window().texOther(32)->geometry().left(), 650 + dx);
+    EXPECT_EQ(window().Separators(3)->geometry().width(), 658 + dx);
+    EXPECT_EQ(window().texOther(29)->text(), QStringLiteral("検版ジョブ"));
+    EXPECT_EQ(window().texOther(29)->font().pointSize(), 10);
+    EXPECT_FALSE(window().sorter(0)->isVisibleTo(&window()));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("監視検版"));
+}
+
+} // namespace
