@@ -76,8 +76,9 @@ TEST_F(watchLoop, successSavesPrintsFilesAndLogsOnce)
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー"))));
         // Nothing is left for the next pass to find or to put back.
         EXPECT_TRUE(filesIn(QStringLiteral("W/._TEMP/testmachine/新版")).isEmpty());
-        if (c.updateBefore)
+        if (c.updateBefore) {
             EXPECT_EQ(read(QStringLiteral("W/旧版/new.pdf")), "new version");
+        }
         pass();
         EXPECT_EQ(runner->engines.size(), 1u) << "a filed file was inspected again";
         runner->engines.clear();
