@@ -76,8 +76,8 @@ QTreeWidgetItem *logRow(const logObject &entry)
 } // namespace
 
 windowWatch::windowWatch(std::shared_ptr<watchClock> givenClock, std::shared_ptr<watchRunner> givenRunner)
-    : clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
-      runner(givenRunner ? std::move(givenRunner) : std::make_shared<watchRunner>()), machineKey(macAddressKey())
+    : machineKey(macAddressKey()), clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
+      runner(givenRunner ? std::move(givenRunner) : std::make_shared<watchRunner>())
 {
     theWindow() = this;
     Layout();

@@ -11,6 +11,7 @@
 #include "ui/watch/busyWheel.h"
 #include "ui/watch/watchNeighbours.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTimer>
@@ -177,17 +178,33 @@ TEST_F(watchWindow, countdownStartsWatchingAfterSixtySecondsUnlessTheUserActs)
     EXPECT_EQ(logMessages(), QStringList{"監視処理を開始"});
 }
 
+// Runs `act`, which opens the modal job list, and closes the list unsaved.
+void closingTheJobList(const std::function<void()> &act)
+{
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    closer.start(10);
+    act();
+    EXPECT_TRUE(opened) << "the job list did not open";
+}
+
 TEST_F(watchWindow, countdownEndsAtTheNextTickAfterAnyControlButStop)
 {
     int preferences = 0, about = 0;
     const countdownCancel cases[] = {
         {"解除", [](windowWatch &w) { w.btnStart()->click(); }, true},
         {"manual inspection button", [](windowWatch &w) { w.btnSelf()->click(); }, true},
-        {"job button", [](windowWatch &w) { w.btnJobs()->click(); }, true},
+        {"job button", [](windowWatch &w) { closingTheJobList([&] { w.btnJobs()->click(); }); }, true},
         {"About item", [](windowWatch &w) { w._menuItem_info_Action(); }, true},
         {"preferences item", [](windowWatch &w) { w._menuItem_config_Action(); }, true},
         {"manual inspection item", [](windowWatch &w) { w._menuItem_self_Action(); }, true},
-        {"job list item", [](windowWatch &w) { w._menuItem_job_Action(); }, true},
+        {"job list item", [](windowWatch &w) { closingTheJobList([&] { w._menuItem_job_Action(); }); }, true},
         {"stop button", [](windowWatch &w) { w.btnStop()->click(); }, false},
     };
     for (const countdownCancel &c : cases) {
