@@ -22,8 +22,11 @@ QSize pageListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 
 void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    // The list's own background, with the selection highlight; the cell text is empty.
-    QStyledItemDelegate::paint(painter, option, index);
+    // The list's own background, with the selection highlight; the cell text
+    // is empty. The current row is not marked: the page on screen may be another.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
 
     const QRect cell = option.rect;
     painter->save();
@@ -32,14 +35,16 @@ void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(QColor(200, 200, 200));
     painter->drawLine(0, cell.height() - 1, cell.width(), cell.height() - 1);
 
+    // The row is laid out in pixels, the badge at 55: the sizes are pixels too,
+    // so "400ページ" ends before the badge whatever the screen's resolution.
     QFont font(houseFontFamily);
-    font.setPointSize(11);
+    font.setPixelSize(11);
     painter->setFont(font);
     painter->setPen(QColor(100, 100, 100));
     const QString number = QString::number(index.row() + 1);
     const int numberWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(number));
     painter->drawText(QPointF(5, 20), number);
-    font.setPointSize(8);
+    font.setPixelSize(8);
     painter->setFont(font);
     painter->drawText(QPointF(numberWidth + 7, 20), QStringLiteral("ページ"));
 
@@ -49,7 +54,7 @@ void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setBrush(badgeColor(count));
     painter->drawEllipse(QRectF(55, 5, 20, 19));
     const QString badge = badgeText(count);
-    font.setPointSize(10);
+    font.setPixelSize(10);
     painter->setFont(font);
     painter->setPen(Qt::white);
     const int badgeWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(badge));
