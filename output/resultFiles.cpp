@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -22,14 +26,24 @@ QString resultFileStem(const QString &name, int64_t pageCount, int64_t page, int
 
 QString reserveTemporaryName(const QString &folder, const QString &fileName)
 {
-    // A hidden name in the save folder itself, so the final rename never crosses devices.
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX.part")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    const QString path = file.fileName();
-    file.close();
-    return path;
+    // A hidden name in the save folder itself, so the final rename never crosses
+    // devices. Made with the usual permissions (0666 less the umask), not the
+    // owner-only ones of a temporary file, since the rename keeps them and the
+    // result is read by others from a shared folder.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = QDir(folder).filePath(QStringLiteral(".%1.%2.part")
+                                                       .arg(fileName)
+                                                       .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                            QLatin1Char('0')));
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            return path;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
 }
 
 bool replaceWithFinished(const QString &temporary, const QString &target)

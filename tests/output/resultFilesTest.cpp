@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -180,6 +181,22 @@ TEST_F(outputTest, anExistingResultIsReplaced)
     tiffContents tiff;
     EXPECT_TRUE(readTiff(savedPath(QStringLiteral("abc.tif")), tiff));
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.tif")});
+}
+
+TEST_F(outputTest, resultFilesHaveTheUsualPermissionsForOthersToReadThem)
+{
+    const mode_t before = umask(027);
+    for (const int64_t type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        auto engine = inspection(1, 16, 16, 72);
+        EXPECT_TRUE(engine->save(savingSetting(type), {0}, QString(), -1));
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(savedPath(QStringLiteral("abc") + saveObject::saveTypeExtension(type))).constData(),
+                       &status),
+                  0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u);
+    }
+    umask(before);
 }
 
 TEST_F(outputTest, aFailedWriteGivesCode20AndLeavesTheOldResult)
