@@ -2,9 +2,12 @@
 // standby, every page, the save-setting choice and the header and joined
 // result picture of every page, and prints one JSON line of what it took,
 // beside the time `mutool draw -c cmyk` takes to render both documents.
+// With --save the result of every page is saved through the real result
+// output into the --out folder instead, within the output stage.
 #include "engine/brenkObject.h"
 #include "engine/pageComparison.h"
 #include "engine/saveSettingChoice.h"
+#include "output/resultOutput.h"
 #include "shared/coreObject.h"
 
 #include <QDir>
@@ -97,6 +100,7 @@ struct options {
     int preset = 0;
     int dpi = 150;
     QString out;
+    int saveType = -1;   // --save: 0 tiff, 1 jpeg, 2 pdf; -1 pictures as PNG
 };
 
 bool parse(const QStringList &arguments, options &into)
@@ -112,6 +116,9 @@ bool parse(const QStringList &arguments, options &into)
             into.dpi = arguments.at(++i).toInt(&number);
         else if (argument == QLatin1String("--out") && hasValue)
             into.out = arguments.at(++i);
+        else if (argument == QLatin1String("--save") && hasValue)
+            into.saveType = int(QStringList{QStringLiteral("tiff"), QStringLiteral("jpeg"), QStringLiteral("pdf")}
+                                    .indexOf(arguments.at(++i)));
         else if (argument.startsWith(QLatin1String("--")))
             return false;
         else
@@ -120,6 +127,8 @@ bool parse(const QStringList &arguments, options &into)
             return false;
     }
     if (files.size() != 2 || into.preset < 0 || into.preset > 2 || into.dpi < 1)
+        return false;
+    if (arguments.contains(QLatin1String("--save")) && (into.saveType < 0 || into.out.isEmpty()))
         return false;
     into.oldFile = QFileInfo(files[0]).absoluteFilePath();
     into.newFile = QFileInfo(files[1]).absoluteFilePath();
@@ -207,7 +216,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     options given;
     if (!parse(app.arguments(), given)) {
-        std::fprintf(stderr, "usage: brenk_inspect_bench OLD NEW [--preset 0|1|2] [--dpi N] [--out DIR]\n");
+        std::fprintf(stderr, "usage: brenk_inspect_bench OLD NEW [--preset 0|1|2] [--dpi N] [--out DIR [--save tiff|jpeg|pdf]]\n");
         return 64;
     }
     // A data folder of its own, so the run leaves nothing in the user's.
@@ -216,6 +225,7 @@ int main(int argc, char **argv)
         return 1;
     coreObject::setApplicationDataLocation(data.path());
     core() = std::make_shared<coreObject>();
+    registerResultOutput();
     const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
     job->headerVisible = true;
     if (!given.out.isEmpty() && !QDir().mkpath(given.out))
@@ -235,7 +245,17 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         engine.getSaveObject(0, lookupSaving);
-        for (int64_t page = 0; page < engine.pageCount; ++page) {
+        if (given.saveType >= 0) {
+            auto setting = std::make_shared<saveObject>();
+            setting->saveEnabled = true;
+            setting->savePath = QFileInfo(given.out).absoluteFilePath();
+            setting->saveType = given.saveType;
+            std::vector<int64_t> pages;
+            for (int64_t page = 0; page < engine.pageCount; ++page)
+                pages.push_back(page);
+            engine.save(setting, pages, QString(), -1);
+        }
+        for (int64_t page = 0; page < engine.pageCount && given.saveType < 0; ++page) {
             const QImage header = engine.getHeaderPicture(page);
             const QImage joined = engine.combinePictures(header, engine.temporaryPictures(page, 1, engine.job->base));
             if (!given.out.isEmpty())
