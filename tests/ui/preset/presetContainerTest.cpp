@@ -438,6 +438,21 @@ TEST(presetContainer, openedLayout)
     EXPECT_EQ(p.popBaseImage->currentText(), "新版");
     EXPECT_EQ(p.refPoints->mapTo(&p, QPoint(0, 0)), QPoint(465, 335));
     EXPECT_EQ(p.refPoints->size(), QSize(60, 60));
+    // Texts set wider than the layout allowed are widened into free room:
+    // none is cut and none runs into its neighbour.
+    for (QLabel *text : std::initializer_list<QLabel *>{p.texOther(39), p.texOther(40), p.texOther(41),
+                                                        p.texPointColor, p.texBorderColor, p.texHeaderVisible,
+                                                        p.texSlider(8), p.texSlider(4), p.texSlider(5)})
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << text->text().toStdString();
+    for (PopupUnity *popup : {p.popPointColor, p.popHeaderState})
+        EXPECT_GE(popup->width(), popup->sizeHint().width());
+    EXPECT_LT(p.texOther(39)->geometry().right(), p.checkPointColor->x());
+    EXPECT_LT(p.texPointColor->geometry().right(), p.popPointColor->x());
+    EXPECT_EQ(p.popBaseImage->x(), p.popHeaderState->x()) << "the popups stay in one column";
+    EXPECT_EQ(p.checkPointColor->x(), p.checkHeaderVisible->x());
+    EXPECT_LT(p.popPointColor->geometry().right(), p.texAlignment->mapTo(&p, QPoint(0, 0)).x());
+    EXPECT_LT(p.texResponseSize->geometry().right(), p.texSlider(8)->x());
+    EXPECT_LT(p.texPdfResolution->geometry().right(), p.texSlider(5)->x());
     f.host.show();
     EXPECT_TRUE(p.canAlignment->isVisible());
     EXPECT_TRUE(p.refPoints->isVisible());
