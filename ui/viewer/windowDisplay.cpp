@@ -24,6 +24,8 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QAction>
 #include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
@@ -268,6 +270,21 @@ void windowDisplay::AddMenuHandlers()
 void windowDisplay::Event_Open()
 {
     houseMenuBar::install(this, getMenuDisplay_windows());
+    // "Ctrl++" as typed needs Shift on most keyboards: the key under "+" and
+    // the keypad's plus and minus zoom too.
+    if (houseMenuBar *bar = houseMenuBar::carriedBy(this)) {
+        const std::pair<const char *, QList<QKeySequence>> zoomKeys[] = {
+            {"menuItem_zoomIn",
+             {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+=")),
+              QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)}},
+            {"menuItem_zoomOut",
+             {QKeySequence(QStringLiteral("Ctrl+-")), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)}},
+        };
+        for (const auto &[name, keys] : zoomKeys)
+            if (houseMenuItem *show = bar->Child(QStringLiteral("ShowMenu")))
+                if (houseMenuItem *entry = show->Child(QString::fromUtf8(name)))
+                    entry->action()->setShortcuts(keys);
+    }
     // The first fit is made for the maximised window; it is shown so by the caller.
     if (QScreen *screen = this->screen())
         resize(screen->availableGeometry().size().expandedTo(minimumSizeHint()));

@@ -1,0 +1,126 @@
+// The viewer's shortcuts and its Space-drag with real keys and pointer moves:
+// xdotool types on the X display the tests run on, through the keyboard
+// layout, as a user's keyboard would.
+#include "viewerTestSupport.h"
+
+#include "ui/controls/BevelButtonUnity.h"
+#include "ui/controls/PopupUnity.h"
+#include "ui/controls/RadioButtonUnity.h"
+#include "ui/viewer/displayCanvas.h"
+#include "ui/viewer/viewerZoom.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class viewerRealKeys : public viewerTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X display: Xvfb and xdotool are needed for real key and pointer events";
+        viewerTest::SetUp();
+        engine = inspect({1, 2});
+        window = open(engine);
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(0, 0, 1000, 600 + window->menuBar()->height());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())});
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        viewerTest::TearDown();
+    }
+    // Runs xdotool, then lets the events it made arrive.
+    void xdo(const QStringList &arguments)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000)) << arguments.join(u' ').toStdString();
+        QTest::qWait(150);
+    }
+    void pointerTo(QPoint onCanvas)
+    {
+        const QPoint at = window->display->mapToGlobal(onCanvas);
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    }
+
+    std::shared_ptr<resultEngine> engine;
+    std::unique_ptr<windowDisplay> window;
+};
+
+TEST_F(viewerRealKeys, MenuShortcutsAsTyped)
+{
+    // The page field has the focus, as after a click in it.
+    struct keyCase {
+        const char *keys;
+        std::function<bool(windowDisplay &)> done;
+    } cases[] = {
+        {"Down", [](windowDisplay &w) { return w.shownPage() == 2; }},
+        {"Up", [](windowDisplay &w) { return w.shownPage() == 1; }},
+        {"ctrl+2", [](windowDisplay &w) { return w.btnImage[0]->isChecked(); }},
+        {"ctrl+3", [](windowDisplay &w) { return w.btnImage[1]->isChecked(); }},
+        {"ctrl+1", [](windowDisplay &w) { return w.btnImage[0]->isChecked(); }},
+        {"ctrl+4", [](windowDisplay &w) { return w.radioType[0]->isChecked(); }},
+        {"ctrl+5", [](windowDisplay &w) { return w.radioType[1]->isChecked(); }},
+        {"ctrl+shift+1", [](windowDisplay &w) { return w.btnAuto->isChecked(); }},
+        {"ctrl+shift+1", [](windowDisplay &w) { return !w.btnAuto->isChecked(); }},
+        {"ctrl+plus", [](windowDisplay &w) { return w.rate() == 3; }},
+        {"ctrl+minus", [](windowDisplay &w) { return w.rate() == 2; }},
+        {"ctrl+minus", [](windowDisplay &w) { return w.rate() == 1.5; }},
+        {"ctrl+equal", [](windowDisplay &w) { return w.rate() == 2; }},
+        {"ctrl+KP_Add", [](windowDisplay &w) { return w.rate() == 3; }},
+        {"ctrl+KP_Subtract", [](windowDisplay &w) { return w.rate() == 2; }},
+        {"ctrl+minus", [](windowDisplay &w) { return w.rate() == 1.5; }},
+        {"ctrl+0", [](windowDisplay &w) { return w.rate() == 2; }},
+        {"ctrl+l", [](windowDisplay &w) { return !w.listPage->isEnabled(); }},
+        {"ctrl+l", [](windowDisplay &w) { return w.listPage->isEnabled(); }},
+    };
+    for (const keyCase &c : cases) {
+        xdo({QStringLiteral("key"), QString::fromUtf8(c.keys)});
+        EXPECT_TRUE(c.done(*window)) << c.keys;
+    }
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_EQ(engine->destructorCalls, 1);
+}
+
+TEST_F(viewerRealKeys, SpaceHeldDragsThePage)
+{
+    window->popRate->setCurrentIndex(viewerZoom::rowOf(3));
+    window->scrollWidth->setValue(200);
+    window->scrollHeight->setValue(20);
+    QTest::qWait(100);
+
+    // Over the canvas the hand shows while Space is held, auto-repeat or not.
+    pointerTo({400, 300});
+    xdo({QStringLiteral("keydown"), QStringLiteral("space")});
+    QTest::qWait(700);
+    EXPECT_EQ(window->cursor().shape(), Qt::OpenHandCursor);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    pointerTo({340, 290});
+    EXPECT_EQ(window->scrollWidth->value(), 260);
+    EXPECT_EQ(window->scrollHeight->value(), 30);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    xdo({QStringLiteral("keyup"), QStringLiteral("space")});
+    EXPECT_NE(window->cursor().shape(), Qt::OpenHandCursor);
+
+    // Once Space is up, a press and move drags nothing.
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    pointerTo({300, 250});
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_EQ(window->scrollWidth->value(), 260);
+    EXPECT_EQ(window->scrollHeight->value(), 30);
+}
+
+} // namespace
