@@ -9,6 +9,7 @@
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/windowJob.h"
+#include "ui/menus/houseMenuBar.h"
 #include "ui/preset/presetContainer.h"
 
 #include <QDir>
@@ -724,4 +725,20 @@ TEST(windowJob, theParametersTabDrivesTheRealParameterPanel)
     EXPECT_EQ(edited->presetIndex, -1);
     EXPECT_TRUE(edited->pointColorEnabled);
     EXPECT_EQ(edited->pointColor, 2);
+}
+
+TEST(windowJob, theAboutCommandOpensOverTheEditorAndLeavesItAsItWas)
+{
+    editorFixture f({sampleJob(QStringLiteral("j"))}, 0);
+    f.window.show();
+    EXPECT_EQ(houseMenuBar::carriedBy(&f.window), nullptr) << "the editor shows a menu bar";
+    std::vector<QWidget *> openedOver;
+    windowJob::aboutOpener() = [&](QWidget *opener) { openedOver.push_back(opener); };
+    f.window.texJobname()->setText(QStringLiteral("typed"));
+    EXPECT_TRUE(f.window._menuItem_info_Action());
+    windowJob::aboutOpener() = nullptr;
+    EXPECT_EQ(openedOver, std::vector<QWidget *>{&f.window});
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.window.texJobname()->text(), QStringLiteral("typed"));
+    EXPECT_EQ(f.window.result(), nullptr);
 }

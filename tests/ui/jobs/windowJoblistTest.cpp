@@ -6,7 +6,9 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/windowJobcopy.h"
+#include "ui/jobs/windowJob.h"
 #include "ui/jobs/windowJoblist.h"
+#include "ui/menus/houseMenuBar.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,6 +298,21 @@ TEST(windowJoblist, everyWayOutButSaveDiscardsAfterAskingWhenEdited)
         EXPECT_EQ(f.window.result(), nullptr) << "unsaved edits were handed back";
         EXPECT_FALSE(jobs[2]->enabled);
     }
+}
+
+TEST(windowJoblist, theAboutCommandOpensOverTheListAndLeavesItAsItWas)
+{
+    listFixture f(threeJobs());
+    EXPECT_EQ(houseMenuBar::carriedBy(&f.window), nullptr) << "the list shows a menu bar";
+    std::vector<QWidget *> openedOver;
+    windowJob::aboutOpener() = [&](QWidget *opener) { openedOver.push_back(opener); };
+    f.tick(0, true);
+    EXPECT_TRUE(f.window._menuItem_info_Action());
+    windowJob::aboutOpener() = nullptr;
+    EXPECT_EQ(openedOver, std::vector<QWidget *>{&f.window});
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(f.window.listJobs()->topLevelItem(0)->checkState(0), Qt::Checked);
 }
 
 namespace {
