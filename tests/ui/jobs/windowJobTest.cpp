@@ -7,11 +7,13 @@
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
+#include "output/window/windowSave.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/windowJob.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/preset/presetContainer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -741,4 +744,56 @@ TEST(windowJob, theAboutCommandOpensOverTheEditorAndLeavesItAsItWas)
     EXPECT_TRUE(f.window.isVisible());
     EXPECT_EQ(f.window.texJobname()->text(), QStringLiteral("typed"));
     EXPECT_EQ(f.window.result(), nullptr);
+}
+
+TEST(windowJob, aDoubleClickedSaveSettingIsEditedInTheSaveSettingWindowAndKeepsItsPlace)
+{
+    QTemporaryDir folder;
+    jobRef job = sampleJob(QStringLiteral("j"), folder.path(), 3);   // B5
+    auto any = std::make_shared<saveObject>();
+    any->size = core()->sizes[11];
+    any->saveEnabled = true;
+    any->savePath = QStringLiteral("/results/any");
+    job->saves.push_back(any);
+    windowJob editor;   // with the application's own save-setting window
+    editor.constructor({job}, 0);
+    editor.show();
+    ListUnity *list = editor.listSave();
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_EQ(editor.popSaveSize()->currentIndex(), 3);
+
+    QString title, shownFolder;
+    QStringList refusals;
+    windowSave::setMessagePresenter([&](QWidget *, const QString &text) { refusals << text; });
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<windowSave *>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr) << "no save-setting window was shown";
+        title = shown->windowTitle();
+        shownFolder = shown->texSavePath()->text();
+        shown->texSavePath()->setText(folder.path());
+        shown->radioSaveType(2)->setChecked(true);
+        shown->btnCommit()->click();
+        if (shown->isVisible())
+            shown->btnClose()->click();
+    });
+    emit list->itemDoubleClicked(list->topLevelItem(0), 1);
+    windowSave::setMessagePresenter({});
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join('|').toStdString();
+    EXPECT_EQ(title, QStringLiteral("B5 サイズの保存設定"));
+    EXPECT_EQ(shownFolder, QStringLiteral("/results/j")) << "the window did not show the stored setting";
+    EXPECT_EQ(listColumn(list, 0), (QStringList{QStringLiteral("〜B5"), QStringLiteral("指定なし")}));
+    EXPECT_EQ(listColumn(list, 1)[0], folder.path());
+    EXPECT_EQ(editor.btnSaveAppend()->text(), QStringLiteral("保存設定を編集する"));
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
+    EXPECT_EQ(job->saves[0]->savePath, QStringLiteral("/results/j")) << "the listed job's setting was edited";
+
+    editor.showMessage = [](QWidget *, const QString &, int, bool) { return true; };
+    editor.btnCommit()->click();
+    const jobRef edited = editor.result();
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->saves.size(), 2u);
+    EXPECT_EQ(edited->saves[0]->savePath, folder.path());
+    EXPECT_EQ(edited->saves[0]->saveType, 2);
+    EXPECT_EQ(edited->saves[0]->size, core()->sizes[3]) << "the edited setting lost its shared size entry";
+    EXPECT_EQ(edited->saves[1]->savePath, QStringLiteral("/results/any"));
 }
