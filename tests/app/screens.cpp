@@ -1,6 +1,7 @@
 // Shows the start-up, About and preferences windows and saves what they look
 // like into the folder given (default "."): splash.png, about.png, config.png,
-// config_failed.png, main.png and pictures.png. Run it under a display:
+// config_failed.png, main.png, main_countdown.png, main_watching.png and
+// pictures.png. Run it under a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/app_screens /tmp/shots
 #include "app/appVersion.h"
 #include "app/pictureItem.h"
@@ -14,10 +15,12 @@
 #include "shared/coreObject.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
+#include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "shared/houseFont.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QPainter>
 #include <QScreen>
@@ -79,10 +82,57 @@ int main(int argc, char **argv)
     entry->error = true;
     core()->logs.push_back(entry);
     installWatchServices();
+    // Three jobs: one on a folder that is there, one on a folder that is gone,
+    // one switched off.
+    const QString watchRoot = QDir(data.location()).filePath(QStringLiteral("watch"));
+    QDir().mkpath(watchRoot + QStringLiteral("/週刊誌"));
+    const struct {
+        const char *name, *folder;
+        bool enabled;
+    } jobs[] = {{"週刊誌", "週刊誌", true}, {"チラシ（春）", "gone", true}, {"カタログ 2027", "週刊誌", false}};
+    for (const auto &j : jobs) {
+        auto job = std::make_shared<jobObject>();
+        job->name = QString::fromUtf8(j.name);
+        job->watchPath = QDir(watchRoot).filePath(QString::fromUtf8(j.folder));
+        job->enabled = j.enabled;
+        core()->jobs.push_back(job);
+    }
+    const struct {
+        const char *job, *message;
+        bool error;
+    } entries[] = {{"", "監視処理を開始", false},
+                   {"週刊誌", "[表紙_v2] 検版完了", false},
+                   {"チラシ（春）", "監視フォルダが見つかりません", true},
+                   {"週刊誌", "[P012_v3] ２つのファイル形式が一致しません", true},
+                   {"", "監視処理を停止", false}};
+    for (const auto &e : entries) {
+        auto row = std::make_shared<logObject>();
+        row->date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        row->job = QString::fromUtf8(e.job);
+        row->message = QString::fromUtf8(e.message);
+        row->error = e.error;
+        core()->logs.push_back(row);
+    }
     auto *main = new windowWatch;
+    main->resize(960, 600);
     main->show();
     save(main, out, "main.png");
+    main->btnRun()->click();
+    QTest::qWait(700);
+    save(main, out, "main_watching.png");
+    main->btnStop()->click();
     main->hide();
+    delete main;
+
+    // Opened with automatic start: the countdown a few seconds in.
+    core()->config->autoStart = true;
+    main = new windowWatch;
+    main->resize(960, 600);
+    main->show();
+    QTest::qWait(2300);
+    save(main, out, "main_countdown.png");
+    main->hide();
+    delete main;
 
     windowInfo about;
     about.show();
