@@ -6,6 +6,7 @@
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
+#include "ui/controls/TextFieldDrag.h"
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/viewerZoom.h"
 
@@ -102,8 +103,13 @@ TEST_F(viewerRealKeys, SpaceHeldDragsThePage)
     window->scrollHeight->setValue(20);
     QTest::qWait(100);
 
-    // Over the canvas the hand shows while Space is held, auto-repeat or not.
+    // Moving onto the canvas takes the focus from the page field.
+    pointerTo({400, -40});
+    window->texPage->setFocus();
     pointerTo({400, 300});
+    EXPECT_TRUE(window->display->hasFocus());
+
+    // Over the canvas the hand shows while Space is held, auto-repeat or not.
     xdo({QStringLiteral("keydown"), QStringLiteral("space")});
     QTest::qWait(700);
     EXPECT_EQ(window->cursor().shape(), Qt::OpenHandCursor);

@@ -71,6 +71,31 @@ TEST_F(viewerPages, OpensOnTheFirstPageOfTheBaseVersionWithItsList)
     EXPECT_EQ(window->popRate->currentIndex(), 1);
 }
 
+TEST_F(viewerPages, LayersOfPagesOfDifferentSizesShareTheLargestSize)
+{
+    auto engine = inspect({1});
+    // The new version's pictures come one pixel wider and 99 pixels taller.
+    engine->reshape = [](const QImage &stored, int64_t version) {
+        if (version == 0)
+            return stored;
+        QImage larger(stored.width() + 1, stored.height() + 99, QImage::Format_RGB32);
+        larger.fill(Qt::black);
+        return larger;
+    };
+    auto window = open(engine);
+    const QImage old = engine->temporaryPictures(0, 1, 0);
+    const QSize common(old.width() + 1, old.height() + 1 + 99);
+    const auto &layers = window->pageLayers();
+    ASSERT_EQ(layers.size(), 4u);
+    for (const QImage &layer : layers)
+        EXPECT_EQ(layer.size(), common);
+    // The smaller picture stands centred on the bottom edge, white above it.
+    const QImage &smaller = layers[2];
+    EXPECT_EQ(QColor(smaller.pixel(common.width() / 2, 50)), QColor(Qt::white));
+    EXPECT_EQ(smaller.pixel(common.width() / 2, common.height() - 50), old.pixel(common.width() / 2, old.height() - 50));
+    EXPECT_EQ(QColor(layers[3].pixel(0, 1)), QColor(Qt::black));
+}
+
 TEST_F(viewerPages, OldBaseOpensOnTheOldVersion)
 {
     auto window = open(inspect({1, 0}, 0));
@@ -93,6 +118,11 @@ TEST_F(viewerPages, OnePageResultHasNoListAndNoPageControls)
     window->_menuItem_pageDown_Action();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window->shownPage(), 1);
+    // The list command shows the list with its one row.
+    window->_menuitem_pageList_Action();
+    EXPECT_TRUE(window->listPage->isEnabled());
+    EXPECT_EQ(window->listPage->count(), 1);
+    EXPECT_EQ(window->display->geometry(), QRect(100, 70, 805, 515));
 }
 
 TEST_F(viewerPages, PageListShowsTheChosenPageUnlessTheFieldHoldsIt)
@@ -152,12 +182,20 @@ TEST_F(viewerPages, PageFieldTakesDigitsAndReportsMissingPages)
         }
     }
 
-    // Only digits reach the field from the keyboard.
+    // Return on the page on screen reads it again and fits it anew.
+    window->_menuItem_zoomIn_Action();
+    ASSERT_EQ(window->rate(), 3);
+    typeAndReturn(*window, QStringLiteral("3"));
+    EXPECT_EQ(window->rate(), 2);
+    EXPECT_EQ(window->shownPage(), 3);
+
+    // Only digits reach the field from the keyboard, the keypad's too.
     window->texPage->clear();
     QTest::keyClicks(window->texPage, QStringLiteral("a1-+ 2x"));
-    EXPECT_EQ(window->texPage->text(), QStringLiteral("12"));
+    QTest::keyClick(window->texPage, Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("123"));
     QTest::keyClick(window->texPage, Qt::Key_Backspace);
-    EXPECT_EQ(window->texPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("12"));
 }
 
 TEST_F(viewerPages, ArrowsStepFromThePageOnScreen)

@@ -17,13 +17,16 @@ class resultEngine : public workerEngine {
 public:
     using workerEngine::workerEngine;
     std::function<void(int64_t page, int64_t kind, int64_t version)> onPicture;
+    // Replaces a stored picture as it is read, for pages of other sizes.
+    std::function<QImage(const QImage &stored, int64_t version)> reshape;
     int destructorCalls = 0;
 
     QImage temporaryPictures(int64_t page, int64_t kind, int64_t version) override
     {
         if (onPicture)
             onPicture(page, kind, version);
-        return workerEngine::temporaryPictures(page, kind, version);
+        const QImage stored = workerEngine::temporaryPictures(page, kind, version);
+        return reshape && !stored.isNull() ? reshape(stored, version) : stored;
     }
     void destructor() override
     {

@@ -8,6 +8,7 @@
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldDrag.h"
 #include "ui/viewer/displayCanvas.h"
+#include "ui/run/progressWheel.h"
 #include "ui/viewer/viewerZoom.h"
 
 #include <QApplication>
@@ -190,6 +191,14 @@ TEST_F(viewerView, ScrollBarsWheelAndSpaceDragMoveThePage)
     mouse(QEvent::MouseMove, {300, 200});
     EXPECT_EQ(window->scrollWidth->value(), 10);
     mouse(QEvent::MouseButtonRelease, {300, 200});
+    // So does releasing any other key while Space is still down.
+    QTest::keyPress(window->display, Qt::Key_Space);
+    QTest::keyClick(window->display, Qt::Key_Shift);
+    mouse(QEvent::MouseButtonPress, {200, 200});
+    mouse(QEvent::MouseMove, {230, 200});
+    EXPECT_EQ(window->scrollWidth->value(), 10);
+    mouse(QEvent::MouseButtonRelease, {230, 200});
+    QTest::keyRelease(window->display, Qt::Key_Space);
 
     // On an axis that fits, a drag leaves the page at the truncated centre.
     window->_menuItem_zoomFit_Action();
@@ -210,6 +219,9 @@ TEST_F(viewerView, ResizingKeepsTheRateAndCentresAFittingAxis)
     EXPECT_EQ(window->display->geometry(), QRect(100, 70, 1105, 715));
     EXPECT_EQ(window->scrollHeight->geometry(), QRect(1205, 70, 15, 715));
     EXPECT_EQ(window->scrollWidth->geometry(), QRect(100, 785, 1105, 15));
+    EXPECT_EQ(window->listPage->geometry(), QRect(0, 70, 100, 730));
+    EXPECT_EQ(window->wheel->geometry(), QRect(1193, 6, 20, 20));
+    EXPECT_EQ(window->popRate->geometry(), QRect(450, 37, 80, 20));
     EXPECT_EQ(window->rate(), 2);
     EXPECT_EQ(window->centre(), QPointF(552.5, 357.5));
 }

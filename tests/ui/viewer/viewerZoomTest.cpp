@@ -6,6 +6,9 @@
 #include "ui/viewer/viewerZoom.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,47 @@ TEST(pageListDelegate, BadgeShowsTheCountUpTo99)
     for (const badgeCase &c : cases) {
         EXPECT_EQ(pageListDelegate::badgeText(c.count), QString::fromUtf8(c.text)) << c.count;
         EXPECT_EQ(pageListDelegate::badgeColor(c.count), c.colour) << c.count;
+    }
+}
+
+// A row of the list as painted: the bottom line, the badge in its colour, and
+// the row's text ending before the badge even for three-digit page numbers.
+TEST(pageListDelegate, RowTextStaysClearOfTheBadge)
+{
+    QStandardItemModel model(400, 1);
+    const int64_t counts[] = {0, 7, 100};
+    for (int row : {0, 9, 399})
+        model.setData(model.index(row, 0), QVariant::fromValue<qlonglong>(counts[row == 0 ? 0 : row == 9 ? 1 : 2]),
+                      Qt::UserRole);
+    pageListDelegate delegate;
+    for (int row : {0, 9, 399}) {
+        const int64_t count = model.data(model.index(row, 0), Qt::UserRole).toLongLong();
+        QImage cell(85, pageListDelegate::rowHeight, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        {
+            QPainter painter(&cell);
+            QStyleOptionViewItem option;
+            option.rect = cell.rect();
+            option.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+            delegate.paint(&painter, option, model.index(row, 0));
+        }
+        EXPECT_EQ(QColor(cell.pixel(40, cell.height() - 1)), QColor(200, 200, 200)) << row;
+        EXPECT_EQ(QColor(cell.pixel(58, 14)), pageListDelegate::badgeColor(count)) << row;
+        // Grey ink of the row's text inside the badge means the two overlap.
+        int inkInBadge = 0;
+        for (int y = 9; y < 21; ++y)
+            for (int x = 59; x < 72; ++x) {
+                const QColor c(cell.pixel(x, y));
+                inkInBadge += std::abs(c.red() - c.green()) < 30 && c.red() < 160 ? 1 : 0;
+            }
+        EXPECT_EQ(inkInBadge, 0) << row;
+        // Some of the text stands left of the badge; the current row is not marked.
+        int ink = 0;
+        for (int y = 5; y < 25; ++y)
+            for (int x = 0; x < 54; ++x)
+                ink += QColor(cell.pixel(x, y)).red() < 200 ? 1 : 0;
+        EXPECT_GT(ink, 10) << row;
+        EXPECT_EQ(QColor(cell.pixel(2, 2)), QColor(Qt::white)) << row;
     }
 }
 
