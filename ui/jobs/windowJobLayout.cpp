@@ -9,16 +9,20 @@
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/controls/houseControl.h"
+#include "ui/jobs/jobCaptions.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/preset/presetContainer.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -380,4 +384,7 @@ void windowJob::placePageControls()
                 child->setGeometry(place.toRect().translated(-origin));
         }
     }
+    for (LabelUnity *caption : findChildren<LabelUnity *>())
+        if (!parameters->isAncestorOf(caption))
+            fitCaption(caption);
 }

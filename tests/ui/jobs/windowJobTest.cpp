@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -691,8 +692,13 @@ TEST(windowJob, pageControlsLieInsideTheTabPanelOnceShown)
                 continue;
             const QRect place(child->mapTo(&f.window, QPoint(0, 0)), child->size());
             EXPECT_TRUE(inside.contains(place)) << child->objectName().toStdString();
+            // A caption may have grown away from the edge its alignment holds.
             const QRect design = child->property("designRect").toRect();
-            EXPECT_EQ(place.topLeft(), design.topLeft()) << child->objectName().toStdString();
+            auto *caption = qobject_cast<QLabel *>(child);
+            const bool rightHeld = caption && (caption->alignment() & Qt::AlignRight);
+            EXPECT_EQ(place.top(), design.top()) << child->objectName().toStdString();
+            EXPECT_EQ(rightHeld ? place.right() : place.left(), rightHeld ? design.right() : design.left())
+                << child->objectName().toStdString();
         }
     }
     EXPECT_EQ(f.window.checkStock()->width(), 15);
@@ -796,4 +802,28 @@ TEST(windowJob, aDoubleClickedSaveSettingIsEditedInTheSaveSettingWindowAndKeepsI
     EXPECT_EQ(edited->saves[0]->saveType, 2);
     EXPECT_EQ(edited->saves[0]->size, core()->sizes[3]) << "the edited setting lost its shared size entry";
     EXPECT_EQ(edited->saves[1]->savePath, QStringLiteral("/results/any"));
+}
+
+TEST(windowJob, everyCaptionShowsItsWholeTextWithoutCoveringAnotherControl)
+{
+    editorFixture f({sampleJob(QStringLiteral("j"))}, 0);
+    f.window.show();
+    for (int p = 0; p < f.window.panel()->count(); ++p) {
+        f.window.panel()->setCurrentIndex(p);
+        QCoreApplication::processEvents();
+        for (LabelUnity *caption : f.window.findChildren<LabelUnity *>()) {
+            if (!caption->isVisible() || caption->wordWrap() || f.window.preset()->isAncestorOf(caption))
+                continue;
+            SCOPED_TRACE(caption->text().toStdString());
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << "the caption is cut";
+            EXPECT_GE(caption->font().pointSizeF(), 8.0) << "the caption was made too small to read";
+            for (QWidget *other : caption->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                auto *line = qobject_cast<QFrame *>(other);
+                if (line && line->frameShape() == QFrame::HLine)
+                    continue;   // a heading's rule lies just below it
+                if (other != caption && other->isVisible())
+                    EXPECT_FALSE(caption->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "jobsTestSupport.h"
 
 #include "settings/settingsIO.h"
+#include "ui/controls/LabelUnity.h"
 #include "ui/controls/ListUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
@@ -518,6 +519,9 @@ TEST(windowJobcopy, theProposedNameIsCheckedAsTyped)
     EXPECT_TRUE(dialog.result.isEmpty());
     windowJobcopy cancelled;
     cancelled.constructor(jobs, QStringLiteral("Job"));
+    const LabelUnity *caption = cancelled.texOther(7);
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << "the caption is cut";
+    EXPECT_FALSE(caption->geometry().intersects(cancelled.texJobname()->geometry()));
     cancelled.btnClose()->click();
     EXPECT_TRUE(cancelled.result.isEmpty());
 }
