@@ -1,8 +1,8 @@
 // Scrolls a real inspection result in the result viewer and prints one JSON
 // line of frame times: for each of a few rates, the first frame after the rate
 // was chosen, then every frame of scrolling down and across the page by the
-// scroll bars and of a Space-drag, each measured from the scroll to the end of
-// its paint. Without files it makes its own A4 pair of artwork and inspects
+// scroll bars, of a Space-drag and of switching between the versions, each
+// measured from the step to the end of its paint. Without files it makes its own A4 pair of artwork and inspects
 // it, at 600 dpi unless told otherwise; --grab saves the window at the fit and
 // at 100 % as PNG pictures. An axis on which the page fits has no scroll
 // frames; "paints" counts the canvas's paints at a rate, one per frame.
@@ -297,12 +297,15 @@ int main(int argc, char **argv)
             rates.push_back(rate);
     QJsonObject byRate;
     for (double rate : rates) {
-        frameFigures along, across, drag;
+        frameFigures along, across, drag, swaps;
         const int before = counter.paints;
         const double first = frame([&] { window.popRate->setCurrentIndex(viewerZoom::rowOf(rate)); });
         scrollAlong(window.scrollHeight, given.frames, along);
         scrollAlong(window.scrollWidth, given.frames, across);
         dragAcross(window, given.frames, drag);
+        // The alternation's switch between the versions, one frame a switch.
+        for (int i = 0; i < given.frames; ++i)
+            swaps.times.push_back(frame([&] { window._menuItem_change_Action(); }));
         const int paints = counter.paints - before;
         if (!given.grab.isEmpty() && (rate == fit || rate == 1.0)) {
             window.scrollHeight->setValue(window.scrollHeight->maximum() / 2);
@@ -316,7 +319,8 @@ int main(int argc, char **argv)
                                   {QStringLiteral("paints"), paints},
                                   {QStringLiteral("scroll_down"), summary(along)},
                                   {QStringLiteral("scroll_across"), summary(across)},
-                                  {QStringLiteral("drag"), summary(drag)}});
+                                  {QStringLiteral("drag"), summary(drag)},
+                                  {QStringLiteral("switch"), summary(swaps)}});
     }
     window.close();
 

@@ -45,8 +45,9 @@ const QImage &displayCanvas::scaledLayer()
     for (const scaledPicture &s : scaled)
         if (s.key == key)
             return s.picture;
-    // Layers of other pages are gone by now; at most the four of this page stay.
-    if (scaled.size() >= 4)
+    // The two layers the alternation switches between stay; a third one
+    // replaces the older, since a 600 dpi layer at 90 % is over 100 MB.
+    if (scaled.size() >= 2)
         scaled.erase(scaled.begin());
     const QRect place = scaledPlace(layer.size(), scale, centre);
     scaled.push_back({key, scale, layer.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});

@@ -57,8 +57,8 @@ private:
     QPointF centre;
     bool pressTaken = false;
 
-    // One scaled picture per layer shown at the present rate: the alternation
-    // switches between two layers every half second.
+    // The scaled pictures of the last two layers shown at the present rate:
+    // the alternation switches between two layers every half second.
     struct scaledPicture {
         qint64 key = 0;
         double scale = 0;

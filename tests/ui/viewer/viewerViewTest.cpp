@@ -68,16 +68,19 @@ TEST_F(viewerView, ButtonsAndRadiosChooseTheLayerDrawn)
     EXPECT_NE(layerChange(1), layerChange(3));
     struct layerCase {
         int radio, button, layer;
-    } cases[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}};
-    for (const layerCase &c : cases) {
-        QTest::mouseClick(window->texType[c.radio], Qt::LeftButton);
-        window->btnImage[c.button]->click();
-        EXPECT_TRUE(window->radioType[c.radio]->isChecked());
-        EXPECT_TRUE(window->btnImage[c.button]->isChecked());
-        EXPECT_FALSE(window->btnImage[1 - c.button]->isChecked());
-        EXPECT_EQ(window->layerIndex(), c.layer);
-        EXPECT_EQ(shownChange(), layerChange(c.layer)) << c.layer;
-    }
+    } cases[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}, {0, 0, 0}};
+    // Enlarged, at the layer's own size, and reduced from scaled pictures.
+    for (double rate : {2.0, 1.0, 0.5})
+        for (const layerCase &c : cases) {
+            zoomTo(rate);
+            QTest::mouseClick(window->texType[c.radio], Qt::LeftButton);
+            window->btnImage[c.button]->click();
+            EXPECT_TRUE(window->radioType[c.radio]->isChecked());
+            EXPECT_TRUE(window->btnImage[c.button]->isChecked());
+            EXPECT_FALSE(window->btnImage[1 - c.button]->isChecked());
+            EXPECT_EQ(window->layerIndex(), c.layer);
+            EXPECT_EQ(shownChange(), layerChange(c.layer)) << c.layer << " at " << rate;
+        }
     // A click on the button already down leaves it down.
     window->btnImage[1]->click();
     EXPECT_TRUE(window->btnImage[1]->isChecked());
