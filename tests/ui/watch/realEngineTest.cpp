@@ -7,8 +7,13 @@
 #include "platform/pdf/pdfFixture.h"
 #include "shared/coreObject.h"
 
+#include "settings/settingsIO.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -55,18 +60,13 @@ TEST_F(realWatch, tiffPairIsInspectedSavedStockedAndFiled)
     ASSERT_TRUE(writePagePair(path(QStringLiteral("W/旧版/page.tif")), path(QStringLiteral("in.tif")), pairSpace::cmyk,
                               120, 80, {QRect(40, 30, 20, 10)}, 72));
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("in.tif")), path(QStringLiteral("W/新版/page.tif"))));
-    const QByteArray newBytes = [&] {
-        QFile file(path(QStringLiteral("W/新版/page.tif")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray newBytes = read(QStringLiteral("W/新版/page.tif"));
     startWatching();
     pass();
     EXPECT_EQ(logMessages().last(), QStringLiteral("[page] 検版完了")) << logMessages().join(u'\n').toStdString();
     EXPECT_EQ(filesIn(QStringLiteral("save")), QStringList{"page.tif"});
     EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"page.tif"});
-    QFile filed(path(QStringLiteral("W/旧版/page.tif")));
-    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(filed.readAll(), newBytes) << "the new version was not filed in place of the old";
+    EXPECT_EQ(read(QStringLiteral("W/旧版/page.tif")), newBytes) << "the new version was not filed in place of the old";
     EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
     EXPECT_EQ(stockCopies().size(), 2);
 }
@@ -105,6 +105,61 @@ TEST_F(realWatch, pairOfTwoTypesEndsInTheErrorFolder)
     EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"abc.pdf"});
     EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"abc.tif"});
     EXPECT_TRUE(filesIn(QStringLiteral("save")).isEmpty());
+}
+
+QByteArray pagePdf(const std::string &extra = "")
+{
+    return QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 100 80]", "0 0 0 1 k 10 10 60 40 re f" + extra}}));
+}
+
+TEST_F(realWatch, aNewFileLeftInTheWorkFolderByACrashIsInspectedAtTheNextPass)
+{
+    inspectionJob(0)->updateBefore = true;
+    // The server ended after moving the new file and before filing it.
+    const QByteArray changed = pagePdf(" 1 0 0 0 k 70 50 20 20 re f");
+    put(QStringLiteral("W/旧版/doc.pdf"), pagePdf());
+    put(QStringLiteral("W/._TEMP/testmachine/新版/doc.pdf"), changed);
+    put(QStringLiteral("W/._TEMP/testmachine/旧版/doc.pdf"), pagePdf());
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始",
+                                          "[doc.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました",
+                                          "[doc] 検版完了"}));
+    EXPECT_EQ(filesIn(QStringLiteral("save")), QStringList{"doc.tif"});
+    EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), changed);
+    EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+}
+
+TEST_F(realWatch, closeDuringTheRunMonitorLetsTheInspectionFinishThenWritesTheLog)
+{
+    inspectionJob(0)->sortRule = jobObject::sortByName;
+    put(QStringLiteral("W/旧版/a.pdf"), pagePdf());
+    put(QStringLiteral("W/新版/a.pdf"), pagePdf(" 1 0 0 0 k 70 50 20 20 re f"));
+    put(QStringLiteral("W/旧版/b.pdf"), pagePdf());
+    put(QStringLiteral("W/新版/b.pdf"), pagePdf(" 1 0 0 0 k 70 50 20 20 re f"));
+    made->show();
+    // The close comes while the run monitor shows the first inspection.
+    bool closedDuringRun = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!closedDuringRun && QApplication::activeModalWidget()) {
+            closedDuringRun = true;
+            made->close();
+        }
+    });
+    closer.start(5);
+    startWatching();
+    pass();
+    closer.stop();
+    ASSERT_TRUE(closedDuringRun) << "no run monitor was shown";
+    EXPECT_TRUE(made->closeDeferred());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->isVisible(); }, 5000)) << "the window did not close";
+    EXPECT_EQ(filesIn(QStringLiteral("save")), QStringList{"a.tif"});
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"}) << "a file was taken after the close";
+    std::vector<logRef> written;
+    ASSERT_TRUE(settingsIO().logInput(written, core()->config, QString()));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->message, QStringLiteral("[a] 検版完了"));
 }
 
 } // namespace

@@ -24,11 +24,6 @@ protected:
         put(QStringLiteral("W/旧版/") + name, "old version");
         put(QStringLiteral("W/新版/") + name, "new version");
     }
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 TEST_F(watchLoop, successSavesPrintsFilesAndLogsOnce)

@@ -133,6 +133,12 @@ jobRef watchTest::addJob(const QString &name, const QString &watch)
     return job;
 }
 
+QByteArray watchTest::read(const QString &relative) const
+{
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void watchTest::put(const QString &relative, const QByteArray &bytes, int age)
 {
     const QString file = path(relative);

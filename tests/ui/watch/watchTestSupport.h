@@ -98,6 +98,8 @@ protected:
     jobRef addJob(const QString &name = QStringLiteral("週刊誌"), const QString &watch = QString());
     // Writes a file below the root, making its folders; `age` seconds old.
     void put(const QString &relative, const QByteArray &bytes = "data", int age = 0);
+    // A file below the root, empty when it cannot be read.
+    QByteArray read(const QString &relative) const;
     // The names in a folder below the root, sorted; "._TEMP" left out.
     QStringList filesIn(const QString &relative) const;
     QStringList logMessages() const;
