@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class watchLoop : public watchTest {
@@ -209,6 +213,28 @@ TEST_F(watchLoop, sizeCheckSamplesSixTimesAgainstTheFirstLength)
             put(QStringLiteral("file.pdf"), "123456");
     };
     EXPECT_FALSE(window().capacityCheck(file)) << "the second sample differs from the first";
+}
+
+TEST_F(watchLoop, sizeCheckOnTheRealClockSeesAWriterStillAtWork)
+{
+    windowWatch real(nullptr, runner);   // the server's own clock
+    put(QStringLiteral("slow.pdf"), "start");
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        QFile file(path(QStringLiteral("slow.pdf")));
+        if (!file.open(QIODevice::Append))
+            return;
+        while (writing) {
+            file.write("more");
+            file.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const bool settledWhileWritten = real.capacityCheck(path(QStringLiteral("slow.pdf")));
+    writing = false;
+    writer.join();
+    EXPECT_FALSE(settledWhileWritten);
+    EXPECT_TRUE(real.capacityCheck(path(QStringLiteral("slow.pdf")))) << "a finished file never settles";
 }
 
 TEST_F(watchLoop, aNewFileLeftInTheWorkFolderIsPutBackBeforeItIsEmptied)
