@@ -65,7 +65,7 @@ void installWatchServices()
     };
     services.picture = [](const QString &name, qreal ratio) {
         static const std::pair<const char *, pictureItemRef (*)()> pictures[] = {
-            {"banner_server_600", banner_server_600}, {"icon_job_30", icon_job_30},
+            {"banner_server_600", banner_server_600}, {"icon_job_30", icon_job_30}, {"icon_stock_30", icon_stock_30},
             {"icon_folder_on_30", icon_folder_on_30}, {"icon_folder_err_30", icon_folder_err_30},
             {"icon_folder_off_30", icon_folder_off_30}};
         for (const auto &[pictureName, get] : pictures)

@@ -1,7 +1,9 @@
 #include "ui/watch/watchNeighbours.h"
 
 #include "ui/jobs/windowJoblist.h"
+#include "ui/manual/windowSelf.h"
 #include "ui/viewer/windowDisplay.h"
+#include "ui/watch/windowWatch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,17 +17,36 @@ watchServices &watchWindowServices()
 
 QWidget *openSelfWindow()
 {
-    // The manual-inspection window is not part of the server yet.
-    return nullptr;
+    return windowSelf::openWindow();
 }
 
 QWidget *createSelfWindow()
 {
-    return nullptr;
+    // The manual window reaches the About window, the pictures and this
+    // window's job list through the same services as the main window.
+    selfWindowServices &services = selfWindowServicesOf();
+    services.showAbout = watchWindowServices().showAbout;
+    services.picture = watchWindowServices().picture;
+    services.watchJobsChanged = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *watch = qobject_cast<windowWatch *>(widget); watch && watch->isVisible()) {
+                watch->listJobActivate();
+                return;
+            }
+    };
+    auto *window = new windowSelf;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Centred on the main window that opens it.
+    if (QWidget *opener = QApplication::activeWindow())
+        window->move(opener->geometry().center() - window->rect().center());
+    window->show();
+    return window;
 }
 
-void selfWindowJobsChanged(QWidget *)
+void selfWindowJobsChanged(QWidget *selfWindow)
 {
+    if (auto *window = qobject_cast<windowSelf *>(selfWindow))
+        window->popJobActivate();
 }
 
 std::optional<std::vector<jobRef>> editJobList(QWidget *owner, const std::vector<jobRef> &jobs)
