@@ -199,11 +199,12 @@ TEST_F(watchWindow, countdownEndsAtTheNextTickAfterAnyControlButStop)
     int preferences = 0, about = 0;
     const countdownCancel cases[] = {
         {"解除", [](windowWatch &w) { w.btnStart()->click(); }, true},
-        {"manual inspection button", [](windowWatch &w) { w.btnSelf()->click(); }, true},
+        // The manual window it opens is closed again, as watching refuses to start beside it.
+        {"manual inspection button", [](windowWatch &w) { w.btnSelf()->click(); openSelfWindow()->close(); }, true},
         {"job button", [](windowWatch &w) { closingTheJobList([&] { w.btnJobs()->click(); }); }, true},
         {"About item", [](windowWatch &w) { w._menuItem_info_Action(); }, true},
         {"preferences item", [](windowWatch &w) { w._menuItem_config_Action(); }, true},
-        {"manual inspection item", [](windowWatch &w) { w._menuItem_self_Action(); }, true},
+        {"manual inspection item", [](windowWatch &w) { w._menuItem_self_Action(); openSelfWindow()->close(); }, true},
         {"job list item", [](windowWatch &w) { closingTheJobList([&] { w._menuItem_job_Action(); }); }, true},
         {"stop button", [](windowWatch &w) { w.btnStop()->click(); }, false},
     };
