@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -243,9 +245,9 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
 // deeper nesting is taken for a damaged page rather than followed.
 constexpr int deepestContents = 32;
 
-// Appends every content stream of the page, decoded, one after another. An
-// array that holds itself, directly or through others, is a damaged page.
-void appendContents(fz_context* ctx, pdf_obj* contents, fz_buffer* out, pdf_cycle_list* up, int depth)
+// Gathers the page's content streams, in order, into `parts`. An array that
+// holds itself, directly or through others, is a damaged page.
+void collectContents(fz_context* ctx, pdf_obj* contents, pdf_obj* parts, pdf_cycle_list* up, int depth)
 {
     if (pdf_is_array(ctx, contents)) {
         pdf_cycle_list here;
@@ -253,25 +255,122 @@ void appendContents(fz_context* ctx, pdf_obj* contents, fz_buffer* out, pdf_cycl
             fz_throw(ctx, FZ_ERROR_GENERIC, "page contents nest in a cycle or too deep");
         int n = pdf_array_len(ctx, contents);
         for (int i = 0; i < n; ++i)
-            appendContents(ctx, pdf_array_get(ctx, contents, i), out, &here, depth + 1);
+            collectContents(ctx, pdf_array_get(ctx, contents, i), parts, &here, depth + 1);
         return;
     }
-    if (!pdf_is_stream(ctx, contents))
-        return;
-    fz_buffer* part = pdf_load_stream(ctx, contents);
+    if (pdf_is_stream(ctx, contents))
+        pdf_array_push(ctx, parts, contents);
+}
+
+// A stream whose filters name a crypt filter of its own cannot leave its file as it is.
+bool ownCrypt(fz_context* ctx, pdf_obj* filter)
+{
+    if (pdf_name_eq(ctx, filter, PDF_NAME(Crypt)))
+        return true;
+    int n = pdf_array_len(ctx, filter);
+    for (int i = 0; i < n; ++i)
+        if (pdf_name_eq(ctx, pdf_array_get(ctx, filter, i), PDF_NAME(Crypt)))
+            return true;
+    return false;
+}
+
+// Feeds `size` bytes (none with Z_FINISH) to the deflater, its output appended to `out`.
+void deflateInto(fz_context* ctx, z_stream* z, const unsigned char* data, size_t size, int flush, fz_buffer* out)
+{
+    unsigned char packed[65536];
+    z->next_in = const_cast<Bytef*>(data);
+    z->avail_in = uInt(size);
+    do {
+        z->next_out = packed;
+        z->avail_out = sizeof packed;
+        int status = deflate(z, flush);
+        if (status == Z_STREAM_ERROR)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot deflate the page contents");
+        fz_append_data(ctx, out, packed, sizeof packed - z->avail_out);
+    } while (z->avail_out == 0);
+}
+
+// The page's content streams decoded one after another, deflated again as
+// they are read, so that only the packed form is ever held.
+fz_buffer* repackedContents(fz_context* ctx, pdf_obj* parts)
+{
+    fz_buffer* out = NULL;
+    fz_stream* part = NULL;
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "cannot start deflating the page contents");
+    fz_var(out);
+    fz_var(part);
     fz_try(ctx)
     {
-        fz_append_buffer(ctx, out, part);
-        fz_append_byte(ctx, out, '\n');
+        out = fz_new_buffer(ctx, 4096);
+        unsigned char chunk[65536];
+        static const unsigned char newline = '\n';
+        int n = pdf_array_len(ctx, parts);
+        for (int i = 0; i < n; ++i) {
+            part = pdf_open_stream(ctx, pdf_array_get(ctx, parts, i));
+            for (size_t got; (got = fz_read(ctx, part, chunk, sizeof chunk)) > 0;)
+                deflateInto(ctx, &z, chunk, got, Z_NO_FLUSH, out);
+            fz_drop_stream(ctx, part);
+            part = NULL;
+            deflateInto(ctx, &z, &newline, 1, Z_NO_FLUSH, out);
+        }
+        deflateInto(ctx, &z, NULL, 0, Z_FINISH, out);
     }
     fz_always(ctx)
     {
-        fz_drop_buffer(ctx, part);
+        fz_drop_stream(ctx, part);
+        deflateEnd(&z);
     }
     fz_catch(ctx)
     {
+        fz_drop_buffer(ctx, out);
         fz_rethrow(ctx);
     }
+    return out;
+}
+
+// A form in `dst` that draws the page's contents. One content stream is
+// carried over as it is stored, still packed; several are joined into one
+// stream, since an operator may begin in one part and end in the next. The
+// contents are never held decoded, however large they unpack.
+pdf_obj* contentsForm(fz_context* ctx, pdf_document* dst, pdf_graft_map* map, pdf_obj* parts, fz_rect bbox,
+                      pdf_obj* resources)
+{
+    pdf_obj* form = NULL;
+    fz_buffer* data = NULL;
+    fz_var(form);
+    fz_var(data);
+    fz_try(ctx)
+    {
+        pdf_obj* only = pdf_array_len(ctx, parts) == 1 ? pdf_array_get(ctx, parts, 0) : NULL;
+        pdf_obj* filter = only ? pdf_dict_get(ctx, only, PDF_NAME(Filter)) : NULL;
+        if (only && ownCrypt(ctx, filter))
+            only = NULL;
+        data = only ? pdf_load_raw_stream(ctx, only) : repackedContents(ctx, parts);
+        form = pdf_new_xobject(ctx, dst, bbox, fz_identity, resources, data);
+        if (only) {
+            pdf_obj* parms = pdf_dict_get(ctx, only, PDF_NAME(DecodeParms));
+            if (filter)
+                pdf_dict_put_drop(ctx, form, PDF_NAME(Filter), pdf_graft_mapped_object(ctx, map, filter));
+            if (parms)
+                pdf_dict_put_drop(ctx, form, PDF_NAME(DecodeParms), pdf_graft_mapped_object(ctx, map, parms));
+        } else {
+            pdf_dict_put(ctx, form, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        }
+        pdf_update_stream(ctx, dst, form, data, 1);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, data);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, form);
+        fz_rethrow(ctx);
+    }
+    return form;
 }
 
 // The page's contents become a form on a new page of pageWidth x pageHeight,
@@ -282,7 +381,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
     int code = pdfDocument::none;
     pdf_document* dst = NULL;
     pdf_graft_map* map = NULL;
-    fz_buffer* form = NULL;
+    pdf_obj* parts = NULL;
     fz_buffer* content = NULL;
     pdf_obj* resources = NULL;
     pdf_obj* xobject = NULL;
@@ -295,7 +394,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
     fz_var(failing);
     fz_var(dst);
     fz_var(map);
-    fz_var(form);
+    fz_var(parts);
     fz_var(content);
     fz_var(resources);
     fz_var(xobject);
@@ -308,11 +407,11 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
         dst = pdf_create_document(ctx);
         map = pdf_new_graft_map(ctx, dst);
 
-        form = fz_new_buffer(ctx, 4096);
-        appendContents(ctx, pdf_dict_get(ctx, pageobj, PDF_NAME(Contents)), form, NULL, 0);
+        parts = pdf_new_array(ctx, src, 1);
+        collectContents(ctx, pdf_dict_get(ctx, pageobj, PDF_NAME(Contents)), parts, NULL, 0);
         pdf_obj* srcResources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
         resources = srcResources ? pdf_graft_mapped_object(ctx, map, srcResources) : pdf_new_dict(ctx, dst, 0);
-        xobject = pdf_new_xobject(ctx, dst, g.mediabox, fz_identity, resources, form);
+        xobject = contentsForm(ctx, dst, map, parts, g.mediabox, resources);
         pdf_obj* group = pdf_dict_get(ctx, pageobj, PDF_NAME(Group));
         if (group)
             pdf_dict_put_drop(ctx, xobject, PDF_NAME(Group), pdf_graft_mapped_object(ctx, map, group));
@@ -349,7 +448,7 @@ int writeAdjusted(fz_context* ctx, pdf_document* src, int pageIndex, float pageW
         pdf_drop_obj(ctx, xobject);
         pdf_drop_obj(ctx, resources);
         fz_drop_buffer(ctx, content);
-        fz_drop_buffer(ctx, form);
+        pdf_drop_obj(ctx, parts);
         pdf_drop_graft_map(ctx, map);
         pdf_drop_document(ctx, dst);
     }

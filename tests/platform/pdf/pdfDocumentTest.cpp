@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -503,3 +504,83 @@ TEST_F(pdfDocumentTest, anAdjustedPageOfTheSameSizeRendersLikeThePageItself)
 }
 
 } // namespace
+
+namespace {
+
+// The text as a zlib stream: qCompress's output without its 4-byte length.
+std::string deflated(const std::string& text)
+{
+    const QByteArray packed = qCompress(QByteArray::fromStdString(text));
+    return packed.mid(4).toStdString();
+}
+
+std::string hexOf(const std::string& text)
+{
+    return QByteArray::fromStdString(text).toHex().toStdString() + ">";
+}
+
+// A 100 x 50 point page whose /Contents `fill` writes into the file.
+std::string squarePage(const std::function<std::string(pdfText&)>& fill)
+{
+    pdfText pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const std::string contents = fill(pdf);
+    const int page = pdf.add("<< /Type /Page /Parent " + pdfText::ref(tree)
+                             + " /MediaBox [0 0 100 50] /Resources << >> /Contents " + contents + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+} // namespace
+
+TEST_F(pdfDocumentTest, anAdjustedPageDrawsItsContentsWhateverWayTheyAreStored)
+{
+    // A 20-point square at (10, 10) of a 100 x 50 page, laid at (40, 30) on a 200 x 150 page.
+    const std::string square = "0 0 0 1 k 10 10 20 20 re f";
+    const auto one = [](const std::string& dict, const std::string& data) {
+        return [=](pdfText& pdf) { return pdfText::ref(pdf.addStream(dict, data)); };
+    };
+    struct storedCase {
+        const char* name;
+        std::function<std::string(pdfText&)> contents;
+    };
+    // A stream that unpacks to far more than it holds.
+    const std::string blanks = deflated(square + std::string(1000000, ' '));
+    const storedCase cases[] = {
+        {"deflated", one("/Filter /FlateDecode", blanks)},
+        {"two filters", one("/Filter [/ASCIIHexDecode /FlateDecode]", hexOf(deflated(square)))},
+        {"an extra restore first", one("", "Q Q " + square)},
+        {"operators split over the parts of an array",
+         [](pdfText& pdf) {
+             const int first = pdf.addStream("/Filter /FlateDecode", deflated("q 0 0 0 1 k 10 10"));
+             const int second = pdf.addStream("", "20 20 re");
+             const int third = pdf.addStream("/Filter /ASCIIHexDecode", hexOf("f Q"));
+             return "[" + pdfText::ref(first) + " [" + pdfText::ref(second) + "] " + pdfText::ref(third) + "]";
+         }},
+        {"no contents", [](pdfText&) { return std::string("[]"); }},
+    };
+    for (const storedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = fileOf(squarePage(c.contents), "stored.pdf");
+        ASSERT_TRUE(writeEncryptedCopy(source, dir.filePath("locked.pdf"), "", "owner"));
+        for (const QString& file : {source, dir.filePath("locked.pdf")}) {
+            SCOPED_TRACE(file.toStdString());
+            pdfDocument doc;
+            ASSERT_TRUE(doc.open(file));
+            const QString path = dir.filePath("adjusted.pdf");
+            ASSERT_TRUE(doc.writeAdjustedPage(0, 200, 150, 40, 30, path)) << doc.errorText.toStdString();
+            pdfDocument adjusted;
+            ASSERT_TRUE(adjusted.open(path));
+            pdfRaster raster;
+            ASSERT_TRUE(adjusted.renderPage(0, 72, raster));
+            EXPECT_EQ(inkedArea(raster), std::string(c.name) == "no contents" ? inkBox{} : (inkBox{50, 50, 70, 70}));
+        }
+    }
+    // One stream is carried over as it is stored, never unpacked and packed again.
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(fileOf(squarePage(cases[0].contents), "stored.pdf")));
+    ASSERT_TRUE(doc.writeAdjustedPage(0, 200, 150, 40, 30, dir.filePath("adjusted.pdf")));
+    EXPECT_EQ(storedFormOfFirstPage(dir.filePath("adjusted.pdf")), blanks);
+}

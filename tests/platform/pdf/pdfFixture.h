@@ -103,3 +103,7 @@ inline bool writeFile(const QString& path, const std::string& bytes)
 // with MuPDF's own writer.
 bool writeEncryptedCopy(const QString& source, const QString& target, const char* userPassword,
                         const char* ownerPassword);
+
+// The stored bytes, still packed, of the first form that the first page of
+// the file names among its resources; empty when there is none.
+std::string storedFormOfFirstPage(const QString& file);
