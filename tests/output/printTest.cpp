@@ -80,8 +80,10 @@ protected:
     }
 };
 
-// A new file in the queue's folder that reads as a PDF, waited for at most `seconds`.
-QString waitForPrintedFile(const QStringList &before, int seconds)
+// A new file in the queue's folder that reads as a PDF of `pages` pages,
+// waited for at most `seconds`. Other tests print on the same queue at the
+// same time, so a new file of another page count is someone else's job.
+QString waitForPrintedFile(const QStringList &before, int pages, int seconds)
 {
     QElapsedTimer timer;
     timer.start();
@@ -92,7 +94,7 @@ QString waitForPrintedFile(const QStringList &before, int seconds)
                 continue;
             const QString path = QDir(testQueueFolder).filePath(name);
             pdfDocument pdf;
-            if (pdf.open(path) && pdf.pageCount() > 0)
+            if (pdf.open(path) && pdf.pageCount() == pages)
                 return path;
         }
         QThread::msleep(200);
@@ -243,7 +245,7 @@ TEST_F(printTest, theEnginePrintsThroughCups)
                 .arg(c.copies);
         const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
-        const QString printed = waitForPrintedFile(before, 60);
+        const QString printed = waitForPrintedFile(before, 3 * c.copies, 60);
         ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
         const std::vector<printedPage> pages = printedPages(printed);
         ASSERT_EQ(pages.size(), size_t(3 * c.copies));

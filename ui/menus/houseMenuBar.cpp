@@ -198,6 +198,16 @@ void houseMenuBar::dispatch(houseMenuItem *entry)
     if (entry->kind() == Quit) {
         // Closing every window runs each window's close handling (the main
         // window writes the log there); quitting the event loop would skip it.
+        // Under a modal window (the run monitor) the others are asked first:
+        // the main window refuses during a pass and closes itself once the
+        // pair is done, and closing the monitor before it would cancel that
+        // pair.
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *window : windows)
+                if (window != modal && window->isVisible() && !window->close())
+                    return;
+        }
         QApplication::closeAllWindows();
         return;
     }

@@ -55,7 +55,49 @@ protected:
     }
 };
 
+// A window that refuses to close while it is busy, as the main window does
+// during a pass, and closes once its work is done.
+class busyWindow : public QWidget {
+public:
+    bool busy = true;
+    int attempts = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++attempts;
+        if (busy)
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    }
+};
+
 } // namespace
+
+TEST(menuWindows, quitLeavesTheModalWindowOpenWhileAWindowBelowItRefusesToClose)
+{
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "the window below is busy" : "the window below is idle");
+        busyWindow below;
+        below.busy = busy;
+        houseMenuBar::install(&below, getMenuSelf_macintosh());
+        below.show();
+        int modalCloses = 0;
+        closeCounter modal(&modalCloses);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+
+        getMenuSelf_macintosh()->Lookup("FileQuit")->action()->trigger();
+        EXPECT_EQ(below.attempts, 1);
+        // Closing the modal window (a run monitor) would cancel the work the
+        // busy window waits for; an idle one lets every window close.
+        EXPECT_EQ(modalCloses, busy ? 0 : 1);
+        EXPECT_EQ(modal.isVisible(), busy);
+        modal.hide();
+    }
+}
 
 TEST(menuWindows, replacingABarLeavesOneSetOfLiveShortcuts)
 {
