@@ -157,9 +157,11 @@ private:
 
 // Points of the job list and the editor, in their design pixels.
 constexpr int listButtonX = 645 + 67;
+constexpr int copyButtonY = 98 + 17;
 constexpr int saveButtonY = 327 + 17;
 constexpr int firstRowY = 20 + 26 + 15;   // below the heading row
 constexpr int editorOkX = 805 + 67, editorOkY = 536 + 17;
+constexpr int copyCommitX = 306 + 67, copyCommitY = 76 + 17;
 constexpr int editorNameX = 175 + 200, editorNameY = 20 + 14;
 
 } // namespace
@@ -213,16 +215,28 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     d.keys({QStringLiteral("Escape")});
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブ一覧")).isEmpty()) << "cancelling the question closed the list";
 
-    // Tick the first job's watch box and save: the file holds both edits.
+    // Tick the first job's watch box, copy it under the proposed name (the
+    // naming dialog ignores Escape and Return too) and save: the file holds
+    // every edit.
     d.click(list, 20 + 10, firstRowY);
+    d.click(list, 200, firstRowY);
+    d.click(list, listButtonX, copyButtonY);
+    const QString naming = d.window(QStringLiteral("検版ジョブの複製"));
+    ASSERT_FALSE(naming.isEmpty()) << "Copy opened no naming dialog";
+    d.keys({QStringLiteral("Escape"), QStringLiteral("Return")});
+    EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブの複製")).isEmpty()) << "Escape or Return closed the naming dialog";
+    d.click(naming, copyCommitX, copyCommitY);
+    EXPECT_TRUE(d.gone(QStringLiteral("検版ジョブの複製")));
     d.click(list, listButtonX, saveButtonY);
     EXPECT_TRUE(d.gone(QStringLiteral("検版ジョブ一覧"))) << "Save left the list open";
     std::vector<jobRef> saved;
     ASSERT_TRUE(d.store().jobsInput(saved, 0, QString(), false));
-    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0]->name, QStringLiteral("alpha2"));
     EXPECT_TRUE(saved[0]->enabled) << "the ticked box did not reach the jobs file";
     EXPECT_EQ(saved[1]->name, QStringLiteral("beta"));
+    EXPECT_EQ(saved[2]->name, QStringLiteral("alpha2 のコピー"));
+    EXPECT_TRUE(saved[2]->enabled) << "the copy did not take the row's tick";
 
     // The server now watches the saved list: with the file gone, the next
     // list's Save writes it again from what the server holds.
@@ -235,7 +249,7 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     EXPECT_TRUE(d.gone(QStringLiteral("検版ジョブ一覧")));
     std::vector<jobRef> held;
     ASSERT_TRUE(d.store().jobsInput(held, 0, QString(), false));
-    ASSERT_EQ(held.size(), 2u);
+    ASSERT_EQ(held.size(), 3u);
     EXPECT_EQ(held[0]->name, QStringLiteral("alpha2"));
     EXPECT_TRUE(held[0]->enabled);
     EXPECT_EQ(held[0]->watchPath, saved[0]->watchPath);
