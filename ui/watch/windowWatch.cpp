@@ -10,6 +10,7 @@
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/ListUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
+#include "ui/controls/dialogOwnerWindow.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
@@ -376,8 +377,10 @@ void windowWatch::changeEvent(QEvent *event)
 
 void windowWatch::Event_Activate()
 {
-    // The window that has a file or print dialog open is not tracked here yet:
-    // the job list is rebuilt at every activation.
+    // While another window has a file or print dialog open, that window comes
+    // to the front instead and the job list is left as it is.
+    if (bringDialogOwnerToFront())
+        return;
     listJobUpdate();
 }
 

@@ -10,7 +10,10 @@
 #include "ui/menus/menuSelf_windows.h"
 #include "ui/preset/presetContainer.h"
 #include "ui/preset/referencePoints.h"
+#include "ui/watch/windowWatch.h"
+#include "ui/controls/ListUnity.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -306,6 +309,31 @@ TEST_F(windowSelfTest, ActivationWhileAnotherWindowOwnsADialogSkipsTheWindowsOwn
     window->Event_Activate();
     EXPECT_EQ(window->popJob->count(), 3);
     dialogOwnerWindow = nullptr;
+}
+
+TEST_F(windowSelfTest, WhileTheBrowseDialogIsOpenTheMainWindowBringsTheManualWindowForward)
+{
+    windowWatch watch;
+    watch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&watch));
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    core()->jobs = {namedJob(QStringLiteral("追加"), 20)};
+    bool manualActiveAgain = false;
+    window->dropBefore->runBrowseDialog = [&](QFileDialog &) {
+        watch.activateWindow();
+        QTest::qWait(50);
+        manualActiveAgain = QTest::qWaitForWindowActive(window.get(), 1000);
+        return QString();
+    };
+    window->dropBefore->btnPath_Action();
+    EXPECT_TRUE(manualActiveAgain) << "the manual window did not come to the front";
+    EXPECT_EQ(watch.listJob()->topLevelItemCount(), 0) << "the main window rebuilt its job list meanwhile";
+
+    watch.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&watch));
+    EXPECT_EQ(watch.listJob()->topLevelItemCount(), 1) << "after the dialog the main window does its own work again";
 }
 
 } // namespace
