@@ -139,6 +139,7 @@ void brenkObject::setUserCancel(bool value)
         return;
     userCancel_ = true;
     error = 14;
+    dropRenderAhead();
 }
 
 QString brenkObject::errorMessage() const
@@ -452,6 +453,7 @@ pdfDocument *brenkObject::pdfInput(const QString &file, int side, pdfDocument &o
 
 void brenkObject::closePdfInputs()
 {
+    dropRenderAhead();
     for (std::unique_ptr<pdfDocument> &kept : pdfInputs_)
         kept.reset();
 }

@@ -20,6 +20,7 @@
 class QWidget;
 class cmykDisplayTransform;
 class pdfDocument;
+struct pdfPageAhead;
 struct pdfSideRendering;
 
 // One inspection: the comparison of the old version (index 0) and the new
@@ -168,6 +169,12 @@ private:
     bool prepareSideRendering(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page,
                               bool announce, pdfDocument &other, pdfSideRendering &into, int64_t &code);
     void runStages(int64_t page, int64_t &stage);
+    QStringList renderProfiles() const;
+    void startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight);
+    bool takeRenderAhead(std::shared_ptr<pdfPageAhead> ahead, int64_t index, const pdfPageBox boxes[2],
+                         QStringList &rasters);
+    // Ends a drawing ahead at once and removes its files.
+    void dropRenderAhead();
     // The CMYK display transform between the two profiles, made on the first
     // CMYK page and kept for the others: null when it cannot be made.
     std::shared_ptr<const cmykDisplayTransform> displayTransform();
@@ -176,6 +183,9 @@ private:
     // pages are reached directly in the open document.
     std::unique_ptr<pdfDocument> pdfInputs_[2];
     QString pdfInputPaths_[2];
+    // The next page, drawn while this one is compared; it uses the kept
+    // inputs, so it ends before they are touched or closed.
+    std::shared_ptr<pdfPageAhead> ahead_;
     std::shared_ptr<cmykDisplayTransform> displayTransform_;
     QStringList displayTransformProfiles_;
 };

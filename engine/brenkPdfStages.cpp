@@ -3,6 +3,7 @@
 
 #include "brenkObject.h"
 
+#include "engine/pageMemory.h"
 #include "engine/pdfPageLayout.h"
 #include "engine/rasterClassification.h"
 #include "platform/pdf/pdfDocument.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -76,6 +78,7 @@ struct pdfSideRendering {
     int64_t page = 0;        // from 1
     double blankWidth = 0;   // the larger of the two boxes, for a page this document lacks
     double blankHeight = 0;
+    pdfRenderStop *stop = nullptr; // set: the rendering may be ended from another thread
 
     // 0, or the code that ends the page.
     int64_t render() const;
@@ -106,7 +109,7 @@ int64_t pdfSideRendering::render() const
         cmykTiffWriter writer;
         written = writer.writeBlank(raster, int(width), int(height), resolution);
     } else {
-        written = pdf->renderPageToTiff(int(page - 1), resolution, raster);
+        written = pdf->renderPageToTiff(int(page - 1), resolution, raster, pdfDocument::defaultBandBytes, stop);
     }
     if (!written || !QFileInfo::exists(raster))
         return codePdf;
@@ -127,6 +130,149 @@ int64_t renderGuarded(const pdfSideRendering &side)
 }
 
 } // namespace
+
+// The next page of both documents, drawn on threads of their own while the
+// current page is loaded, compared and stored. Its rasters lie under names of
+// their own until that page's turn comes; they are taken then only when the
+// page is drawn exactly as its turn would draw it, and are otherwise dropped.
+struct pdfPageAhead {
+    int64_t pageIndex = -1;
+    pdfPageBox boxes[2];
+    QStringList profiles;
+    double resolution = 0;
+    pdfSideRendering sides[2];
+    int64_t codes[2] = {codePdf, codePdf};
+    pdfRenderStop stops[2];
+    std::thread threads[2];
+
+    ~pdfPageAhead() { drop(); }
+    void finish()
+    {
+        for (std::thread &thread : threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+    // Ends the drawing at once and removes what it wrote.
+    void drop()
+    {
+        for (pdfRenderStop &stop : stops)
+            stop.stop();
+        finish();
+        for (const pdfSideRendering &side : sides) {
+            if (!side.raster.isEmpty())
+                QFile::remove(side.raster);
+        }
+    }
+    bool drawnAsItsTurnWould(int64_t index, const pdfPageBox given[2], const QStringList &profileFiles,
+                             double dpi) const
+    {
+        if (index != pageIndex || profileFiles != profiles || dpi != resolution)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            const pdfPageBox &a = boxes[i];
+            const pdfPageBox &b = given[i];
+            if (codes[i] != 0 || stops[i].stopped() || !stops[i].drewEverything() || a.x0 != b.x0 || a.y0 != b.y0
+                || a.x1 != b.x1 || a.y1 != b.y1 || a.rotate != b.rotate || a.width != b.width
+                || a.height != b.height)
+                return false;
+        }
+        return true;
+    }
+};
+
+void brenkObject::dropRenderAhead()
+{
+    ahead_.reset();
+}
+
+QStringList brenkObject::renderProfiles() const
+{
+    QStringList profiles;
+    for (const char *profile : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"})
+        profiles << profilePath(QString::fromLatin1(profile));
+    return profiles;
+}
+
+// Starts drawing page `index` of both documents when nothing of the page can
+// fail in a way its own turn would have to report: both pages measured, of
+// one size (a page laid on a common page is drawn in its turn), within the
+// size limit, and the memory of the current page's inspection with both new
+// rasters' drawing still available.
+void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight)
+{
+    dropRenderAhead();
+    if (index >= pageCount || error != 0 || userCancel_ || folderTemporary.isEmpty() || !job)
+        return;
+    auto ahead = std::make_shared<pdfPageAhead>();
+    ahead->pageIndex = index;
+    pdfDocument *docs[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        pdfDocument unused;
+        docs[i] = i < inputfiles.size() ? pdfInput(inputfiles.at(i), i, unused) : nullptr;
+        // Only the documents kept for the inspection are drawn ahead.
+        if (!docs[i] || docs[i] == &unused)
+            return;
+        if (index < docs[i]->pageCount() && !docs[i]->pageBox(int(index), ahead->boxes[i]))
+            return;
+    }
+    if (pdfCommonPageLayout(ahead->boxes, job->alignmentPoint, job->alignmentAuto))
+        return;
+    ahead->resolution = double(job->pdfResolution);
+    const int64_t width = pdfPixels(std::max(ahead->boxes[0].width, ahead->boxes[1].width), ahead->resolution);
+    const int64_t height = pdfPixels(std::max(ahead->boxes[0].height, ahead->boxes[1].height), ahead->resolution);
+    if (width < 1 || height < 1 || width > maximumPageSide || height > maximumPageSide)
+        return;
+    const int64_t drawing = 2 * width * height * 4;
+    if (!::pageFitsInMemory(pageMemoryNeed(currentWidth, currentHeight) + drawing, availableMemory()))
+        return;
+    ahead->profiles = renderProfiles();
+    for (int i = 0; i < 2; ++i) {
+        pdfSideRendering &side = ahead->sides[i];
+        side.pdf = docs[i];
+        side.raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, i) + QStringLiteral(".next"));
+        QFile::remove(side.raster);
+        side.profiles = ahead->profiles;
+        side.resolution = ahead->resolution;
+        side.page = index + 1;
+        side.blankWidth = std::max(ahead->boxes[0].width, ahead->boxes[1].width);
+        side.blankHeight = std::max(ahead->boxes[0].height, ahead->boxes[1].height);
+        side.stop = &ahead->stops[i];
+    }
+    try {
+        for (int i = 0; i < 2; ++i) {
+            pdfPageAhead *raw = ahead.get();
+            ahead->threads[i] = std::thread([raw, i] { raw->codes[i] = renderGuarded(raw->sides[i]); });
+        }
+    } catch (const std::system_error &) {
+        // Without threads the page is drawn in its turn.
+        return;
+    }
+    ahead_ = std::move(ahead);
+}
+
+// The rasters of page `index` drawn ahead, moved to the names the page's
+// steps use, with the status lines its drawing gives. False when there are
+// none fit to take; the page is then drawn in its turn.
+bool brenkObject::takeRenderAhead(std::shared_ptr<pdfPageAhead> ahead, int64_t index, const pdfPageBox boxes[2],
+                                  QStringList &rasters)
+{
+    if (!ahead || !ahead->drawnAsItsTurnWould(index, boxes, renderProfiles(), double(job->pdfResolution)))
+        return false;
+    QStringList taken;
+    for (int side = 0; side < 2; ++side) {
+        announceRendering(side);
+        const QString raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
+        QFile::remove(raster);
+        if (std::rename(QFile::encodeName(ahead->sides[side].raster).constData(), QFile::encodeName(raster).constData())
+            != 0)
+            return false;
+        ahead->sides[side].raster.clear();
+        taken << raster;
+    }
+    rasters = taken;
+    return true;
+}
 
 void brenkObject::announceRendering(int64_t side)
 {
@@ -153,8 +299,7 @@ bool brenkObject::prepareSideRendering(const QString &file, const pdfPageBox box
     into.pdf = pdfInput(file, int(side), other);
     if (!into.pdf)
         return false;
-    for (const char *profile : {"Generic CMYK Profile.icc", "Generic Gray Profile.icc", "Generic RGB Profile.icc"})
-        into.profiles << profilePath(QString::fromLatin1(profile));
+    into.profiles = renderProfiles();
     into.resolution = double(job->pdfResolution);
     into.page = page;
     into.blankWidth = std::max(boxes[0].width, boxes[1].width);
@@ -179,6 +324,14 @@ QString brenkObject::pdf_pageRasterization(const QString &file, const pdfPageBox
 
 bool brenkObject::pdfPageRasters(QStringList &rasters)
 {
+    // A page drawn ahead is finished before anything else touches the documents.
+    std::shared_ptr<pdfPageAhead> ahead = std::move(ahead_);
+    if (ahead) {
+        if (ahead->pageIndex != progress->pageIndex)
+            ahead.reset();
+        else
+            ahead->finish();
+    }
     pdfPageBox boxes[2];
     for (int i = 0; i < 2; ++i) {
         const std::optional<pdfPageBox> box = pdf_boundingbox(inputfiles.at(i));
@@ -194,6 +347,11 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
     if (width <= maximumPageSide && height <= maximumPageSide && !pageFitsInMemory(width, height))
         return false;
     const QStringList adjusted = pdf_adjustedPagesize(inputfiles, boxes);
+    if (adjusted.isEmpty() && takeRenderAhead(ahead, progress->pageIndex, boxes, rasters)) {
+        startRenderAhead(progress->pageIndex + 1, width, height);
+        return true;
+    }
+    ahead.reset();
     const int64_t page = adjusted.isEmpty() ? progress->pageIndex + 1 : 1;
     const auto fileOf = [&](int side) { return adjusted.isEmpty() ? inputfiles.at(side) : adjusted.at(side); };
 
@@ -229,5 +387,6 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
     }
     rasters.clear();
     rasters << sides[0].raster << sides[1].raster;
+    startRenderAhead(progress->pageIndex + 1, width, height);
     return true;
 }

@@ -159,7 +159,7 @@ void releaseJob(fz_context* ctx, renderJob* job)
 }
 
 int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, int useList,
-               renderJob* job, char* message)
+               fz_cookie* cookie, renderJob* job, char* message)
 {
     int code = pdfDocument::none;
     fz_device* dev = NULL;
@@ -188,8 +188,10 @@ int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, i
         if (useList) {
             job->list = fz_new_display_list(ctx, g.shown);
             dev = fz_new_list_device(ctx, job->list);
-            pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", NULL);
+            pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", cookie);
             fz_close_device(ctx, dev);
+            if (cookie && cookie->abort)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
         }
     }
     fz_always(ctx)
@@ -206,7 +208,8 @@ int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, i
 }
 
 // Draws rows y0 .. y1 - 1 of the page into `samples` (width * 4 bytes a row).
-int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigned char* samples, char* message)
+int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigned char* samples,
+             fz_cookie* cookie, char* message)
 {
     int code = pdfDocument::none;
     fz_pixmap* pix = NULL;
@@ -223,10 +226,13 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
         fz_clear_pixmap(ctx, pix);
         dev = fz_new_draw_device(ctx, fz_identity, pix);
         if (job->list)
-            fz_run_display_list(ctx, job->list, dev, job->ctm, fz_rect_from_irect(bbox), NULL);
+            fz_run_display_list(ctx, job->list, dev, job->ctm, fz_rect_from_irect(bbox), cookie);
         else
-            pdf_run_page_contents_with_usage(ctx, job->page, dev, job->ctm, "Print", NULL);
+            pdf_run_page_contents_with_usage(ctx, job->page, dev, job->ctm, "Print", cookie);
         fz_close_device(ctx, dev);
+        // A stopped drawing is incomplete, not a page.
+        if (cookie && cookie->abort)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
     }
     fz_always(ctx)
     {
@@ -469,6 +475,30 @@ bool looksLikePdf(const QByteArray& head)
 
 } // namespace
 
+struct pdfRenderStop::state {
+    fz_cookie cookie{};
+};
+
+pdfRenderStop::pdfRenderStop() : state_(std::make_unique<state>()) {}
+
+pdfRenderStop::~pdfRenderStop() = default;
+
+void pdfRenderStop::stop()
+{
+    // MuPDF reads the flag between drawing steps on the rendering thread.
+    std::atomic_ref<int>(state_->cookie.abort).store(1);
+}
+
+bool pdfRenderStop::stopped() const
+{
+    return std::atomic_ref<int>(state_->cookie.abort).load() != 0;
+}
+
+bool pdfRenderStop::drewEverything() const
+{
+    return state_->cookie.errors == 0 && state_->cookie.incomplete == 0;
+}
+
 int64_t pdfPixels(double points, double dpi)
 {
     return std::llround(dpi / 72.0 * points);
@@ -610,9 +640,9 @@ bool pdfDocument::renderPage(int pageIndex, double dpi, pdfRaster& raster)
     fz_context* ctx = ctx_;
     renderJob job;
     char message[messageSize] = {};
-    int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), 0, &job, message);
+    int c = prepareJob(ctx, doc_, pageIndex, float(dpi / 72.0), 0, NULL, &job, message);
     if (c == none) {
-        c = drawBand(ctx, &job, width, 0, height, raster.samples.data(), message);
+        c = drawBand(ctx, &job, width, 0, height, raster.samples.data(), NULL, message);
         releaseJob(ctx, &job);
     }
     if (c != none) {
@@ -623,8 +653,12 @@ bool pdfDocument::renderPage(int pageIndex, double dpi, pdfRaster& raster)
     return true;
 }
 
-bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath, size_t bandBytes)
+bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath, size_t bandBytes,
+                                   pdfRenderStop* stop)
 {
+    fz_cookie* cookie = stop ? &stop->state_->cookie : nullptr;
+    if (stop && stop->stopped())
+        return fail(renderFailed, "rendering stopped");
     pdfPageBox box;
     if (!pageBox(pageIndex, box))
         return false;
@@ -641,14 +675,14 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
 
     renderJob job;
     char message[messageSize] = {};
-    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height, &job, message);
+    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height, cookie, &job, message);
     if (c != none)
         return fail(code(c), message);
     cmykTiffWriter writer;
     bool written = writer.begin(tiffPath, width, height, dpi);
     for (int y0 = 0; written && c == none && y0 < height; y0 += bandRows) {
         const int y1 = std::min(height, y0 + bandRows);
-        c = drawBand(ctx_, &job, width, y0, y1, band.get(), message);
+        c = drawBand(ctx_, &job, width, y0, y1, band.get(), cookie, message);
         if (c == none)
             written = writer.writeRows(band.get(), y1 - y0, ptrdiff_t(rowBytes));
     }

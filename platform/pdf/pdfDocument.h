@@ -7,9 +7,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct fz_context;
 struct pdf_document;
+
+// Ends a rendering in progress from any thread: MuPDF stops at its next
+// drawing step and the rendering fails with renderFailed. Once stopped it
+// stays stopped; a handle serves one rendering at a time.
+class pdfRenderStop {
+public:
+    pdfRenderStop();
+    ~pdfRenderStop();
+    pdfRenderStop(const pdfRenderStop&) = delete;
+    pdfRenderStop& operator=(const pdfRenderStop&) = delete;
+    void stop();
+    bool stopped() const;
+    // No error was passed over and nothing left out in the drawings so far.
+    bool drewEverything() const;
+
+private:
+    friend class pdfDocument;
+    struct state;
+    std::unique_ptr<state> state_;
+};
 
 // Pixels for a length in points at a resolution: (dpi / 72) * points in
 // double precision, to the nearest whole number, a half away from zero.
@@ -60,8 +81,9 @@ public:
     bool renderPage(int pageIndex, double dpi, pdfRaster& raster);
     // The same raster written as a CMYK TIFF (see cmykTiffWriter), replacing
     // `tiffPath` only when it is complete.
+    // `stop`, when given, may end it from another thread.
     bool renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath,
-                          size_t bandBytes = defaultBandBytes);
+                          size_t bandBytes = defaultBandBytes, pdfRenderStop* stop = nullptr);
     // Writes a one-page PDF of pageWidth x pageHeight points on which the
     // page, as shown (rotated, unscaled, clipped to its box), lies with its
     // top-left corner x points from the left edge and y points below the top

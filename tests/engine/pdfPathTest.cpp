@@ -622,3 +622,34 @@ TEST_F(PdfPathTest, PageLargerThanTheAvailableMemoryEndsWithCode3BeforeRendering
         }
     }
 }
+
+// The next page is drawn while the current one is compared, under names of
+// its own: a cancel ends that drawing and leaves none of its files, and a
+// page whose settings changed after it was drawn ahead is drawn again in its
+// turn, failing there as it would have.
+TEST_F(PdfPathTest, ThePageDrawnAheadGoesWithACancelAndIsNotTakenWhenStale)
+{
+    std::vector<fixturePage> pages;
+    for (int p = 0; p < 3; ++p)
+        pages.push_back({"/MediaBox [0 0 400 400]", "0 0 0 1 k " + std::to_string(p * 50) + " 0 40 40 re f"});
+    const QStringList files = {pdf(QStringLiteral("old.pdf"), pages), pdf(QStringLiteral("new.pdf"), pages)};
+    const auto aheadFiles = [this] { return temporaryItems().filter(QStringLiteral(".next")); };
+
+    auto cancelled = engineFor(files);
+    ASSERT_TRUE(cancelled->standby(false));
+    cancelled->run(0);
+    ASSERT_EQ(cancelled->error, 0);
+    cancelled->setUserCancel(true);
+    EXPECT_EQ(cancelled->error, 14);
+    EXPECT_TRUE(aheadFiles().isEmpty()) << aheadFiles().join(u' ').toStdString();
+
+    auto stale = engineFor(files);
+    ASSERT_TRUE(stale->standby(false));
+    stale->run(0);
+    ASSERT_EQ(stale->error, 0);
+    stale->cmykProfileOverride = inputPath(QStringLiteral("missing.icc"));
+    stale->run(1);
+    EXPECT_EQ(stale->error, 18);
+    EXPECT_TRUE(aheadFiles().isEmpty());
+    EXPECT_EQ(stale->compared.size(), 1u);
+}

@@ -56,6 +56,20 @@ void writePdfPair(const QString &oldPath, const QString &newPath)
                       {box, artwork(""), artworkResources}})));
 }
 
+// Three pages of one size, so that each page after the first is drawn while
+// the one before it is compared: the first and last changed, the middle equal.
+void writeEqualSizePdfPair(const QString &oldPath, const QString &newPath)
+{
+    const std::string box = "/MediaBox [0 0 300 400]";
+    ASSERT_TRUE(writeFile(oldPath, pdfWithPages({{box, artwork(""), artworkResources},
+                                                 {box, artwork("0 0 1 0 k 40 300 20 20 re f"), artworkResources},
+                                                 {box, artwork(""), artworkResources}})));
+    ASSERT_TRUE(writeFile(
+        newPath, pdfWithPages({{box, artwork("0 1 0 0 k 100 200 10 10 re f"), artworkResources},
+                               {box, artwork("0 0 1 0 k 40 300 20 20 re f"), artworkResources},
+                               {box, artwork("BT /F1 9 Tf 40 120 Td (moved) Tj ET"), artworkResources}})));
+}
+
 // Blocks of a few inks with a moved and a changed block; `samples` 4 is
 // CMYK, 1 grey. The new raster is larger by (grow, grow), so it is placed.
 tiffFixture blockRaster(uint16_t samples, uint32_t grow, bool changed)
@@ -160,7 +174,7 @@ inspectionDigest inspect(const QStringList &files, int64_t preset)
 
 struct identityCase {
     const char *name;
-    int pair; // 0 PDF, 1 CMYK TIFF, 2 grey TIFF
+    int pair; // 0 PDF, 1 CMYK TIFF, 2 grey TIFF, 3 PDF of equal page sizes
     int64_t preset;
     const char *digest;
 };
@@ -182,10 +196,12 @@ protected:
 TEST_P(ResultIdentityTest, EveryResultIsWhatItWas)
 {
     const identityCase &c = GetParam();
-    const bool pdf = c.pair == 0;
+    const bool pdf = c.pair == 0 || c.pair == 3;
     const QStringList files = {inputPath(pdf ? QStringLiteral("old.pdf") : QStringLiteral("old.tif")),
                                inputPath(pdf ? QStringLiteral("new.pdf") : QStringLiteral("new.tif"))};
-    if (pdf)
+    if (c.pair == 3)
+        writeEqualSizePdfPair(files[0], files[1]);
+    else if (pdf)
         writePdfPair(files[0], files[1]);
     else
         writeTiffPair(files[0], files[1], c.pair == 1 ? 4 : 1);
@@ -204,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       identityCase{"CmykTiffLoose", 1, 2, "a4bb6ab41f7b7108"},
                       identityCase{"GreyTiffStandard", 2, 0, "4da350180ee17037"},
                       identityCase{"GreyTiffStrict", 2, 1, "416b77fdee39acdb"},
-                      identityCase{"GreyTiffLoose", 2, 2, "ff0b352b4f6d5aa5"}),
+                      identityCase{"GreyTiffLoose", 2, 2, "ff0b352b4f6d5aa5"},
+                      identityCase{"EqualSizePdfStandard", 3, 0, "f28c0ca630d7eeed"},
+                      identityCase{"EqualSizePdfStrict", 3, 1, "b62e98736db06a8b"},
+                      identityCase{"EqualSizePdfLoose", 3, 2, "19119cf5d3cbb02e"}),
     [](const ::testing::TestParamInfo<identityCase> &info) { return std::string(info.param.name); });
 
 } // namespace
