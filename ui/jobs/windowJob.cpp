@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -292,8 +293,11 @@ namespace {
 // wherever the server happened to be started.
 QString existingFolderItem(const QString &text)
 {
-    if (!QDir::isAbsolutePath(text) && !text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
-        return {};
+    if (!QDir::isAbsolutePath(text)) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isLocalFile() || !QDir::isAbsolutePath(url.toLocalFile()))
+            return {};
+    }
     return pathToFolderItem(text);
 }
 
