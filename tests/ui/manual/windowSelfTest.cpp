@@ -10,12 +10,14 @@
 #include "ui/menus/menuSelf_windows.h"
 #include "ui/preset/presetContainer.h"
 #include "ui/preset/referencePoints.h"
+#include "ui/watch/watchNeighbours.h"
 #include "ui/watch/windowWatch.h"
 #include "ui/controls/ListUnity.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -334,6 +336,35 @@ TEST_F(windowSelfTest, WhileTheBrowseDialogIsOpenTheMainWindowBringsTheManualWin
     watch.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&watch));
     EXPECT_EQ(watch.listJob()->topLevelItemCount(), 1) << "after the dialog the main window does its own work again";
+}
+
+TEST_F(windowSelfTest, TheMainWindowsManualWindowFollowsItsJobListAndRefreshesItInTurn)
+{
+    windowWatch watch;
+    watch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&watch));
+    QPointer<windowSelf> window = qobject_cast<windowSelf *>(createSelfWindow());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(openSelfWindow(), window.data());
+
+    // The main window's own job list changed: the manual window's popup follows.
+    core()->jobs = {namedJob(QStringLiteral("週刊チラシ"), 20)};
+    selfWindowJobsChanged(window);
+    EXPECT_EQ(window->popJob->count(), 4);
+
+    // The manual window's job button saved a list: the main window's list follows.
+    savedJobs = std::make_shared<std::vector<jobRef>>(
+        std::vector<jobRef>{namedJob(QStringLiteral("一番目"), 11), namedJob(QStringLiteral("二番目"), 12)});
+    window->editJobs = [this](QWidget *, const std::vector<jobRef> &) { return savedJobs; };
+    window->_menuItem_job_Action();
+    EXPECT_EQ(watch.listJob()->topLevelItemCount(), 2);
+
+    // Closed, it is deleted and the next opening makes a new window.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(openSelfWindow(), nullptr);
 }
 
 } // namespace
