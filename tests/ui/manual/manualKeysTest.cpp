@@ -90,7 +90,7 @@ public:
     QString window(const QString &title, int wait = 10000)
     {
         QStringList ids;
-        QTest::qWaitFor([&] { return !(ids = shown(title)).isEmpty(); }, wait);
+        (void)QTest::qWaitFor([&] { return !(ids = shown(title)).isEmpty(); }, wait);
         return ids.value(0);
     }
 

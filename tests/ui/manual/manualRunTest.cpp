@@ -20,27 +20,37 @@
 
 namespace {
 
-using manualRunTest = manualTest;
+class manualRunTest : public manualTest {
+protected:
+    void TearDown() override
+    {
+        // A wait that never saw its window must not act in a later test.
+        waits.reset();
+        manualTest::TearDown();
+    }
 
-// Runs the action once on the first visible top-level window of the class,
-// from the event loop of whatever modal wait is running then.
-template <class T>
-void whenShown(std::function<void(T *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<T *>(widget); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(window);
-                return;
+    // Runs the action once on the first visible top-level window of the
+    // class, from the event loop of whatever modal wait is running then.
+    template <class T>
+    void whenShown(std::function<void(T *)> action)
+    {
+        auto *timer = new QTimer(waits.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *window = qobject_cast<T *>(widget); window && window->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    action(window);
+                    return;
+                }
             }
-        }
-    });
-    timer->start();
-}
+        });
+        timer->start();
+    }
+
+    std::unique_ptr<QObject> waits = std::make_unique<QObject>();
+};
 
 QByteArray digestOf(const QString &path)
 {
@@ -119,7 +129,7 @@ TEST_F(manualRunTest, AFailedPageAndACancelShowTheEnginesMessageAndOpenNoViewer)
         int64_t code;
     };
     const std::vector<failCase> cases = {
-        {"no worker program", QStringLiteral("/nonexistent/brenk_worker"), false, 0},
+        {"no worker program", QStringLiteral("/nonexistent/brenk_worker"), false, 53},
         {"the user cancels in the monitor", QString(), true, 14},
     };
     for (const failCase &c : cases) {
@@ -139,9 +149,7 @@ TEST_F(manualRunTest, AFailedPageAndACancelShowTheEnginesMessageAndOpenNoViewer)
         window->btnAction->click();
         ASSERT_NE(made, nullptr) << c.name;
         ASSERT_EQ(messages.size(), 1) << c.name;
-        EXPECT_FALSE(messages.first().isEmpty()) << c.name;
-        if (c.code)
-            EXPECT_EQ(messages.first(), brenkErrorMessage(c.code)) << c.name;
+        EXPECT_EQ(messages.first(), brenkErrorMessage(c.code)) << c.name;
         EXPECT_FALSE(anyVisible("windowDisplay")) << c.name;
         EXPECT_FALSE(window->working) << c.name;
     }
