@@ -23,7 +23,7 @@ packages=(
   # a volume that ignores letter case for the filing tests (exFAT image through FUSE)
   exfatprogs exfat-fuse
   # headless windows for screenshots and desktop tests
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()
