@@ -1,6 +1,7 @@
 #include "app/windowProfile.h"
 
 #include "app/objectProfile.h"
+#include "shared/houseFont.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -27,7 +28,7 @@ windowProfile::windowProfile(QWidget *parent)
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setLineWrapMode(QTextEdit::WidgetWidth);
     QFont font = text->font();
-    font.setPointSize(11);
+    setHouseFontSize(font, 11);
     text->setFont(font);
 
     timer = new QTimer(this);

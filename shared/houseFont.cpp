@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <mutex>
@@ -18,4 +19,14 @@ void registerHouseFont()
                                    {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
                                     QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     });
+}
+
+void setHouseFontSize(QFont &font, int layoutPoints)
+{
+    font.setPixelSize(layoutPoints);
+}
+
+int houseFontSize(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }

@@ -77,7 +77,7 @@ TEST(winConfig, showsItsTextsAndFollowsTheSliderAndTheCaption)
     EXPECT_EQ(window.btnCommit()->text(), QStringLiteral("OK"));
     EXPECT_EQ(window.btnClose()->text(), QStringLiteral("キャンセル"));
     EXPECT_EQ(window.checkAutoStart()->width(), 15);
-    EXPECT_EQ(window.texOther(11)->font().pointSize(), 11);
+    EXPECT_EQ(window.texOther(11)->font().pixelSize(), 11);
 
     window.show();
     // A drag reports every value on the way, not only where the thumb is let go.

@@ -20,9 +20,9 @@ TEST(windowInfo, showsTheVersionUnderThePictureAndNothingOverIt)
     EXPECT_EQ(window.size(), QSize(600, 370));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.canTitle()->backdrop().isNull());
-    EXPECT_EQ(window.texInfo()->font().pointSize(), 10);
-    EXPECT_EQ(window.texVersion()->font().pointSize(), 10);
-    EXPECT_EQ(window.btnClose()->font().pointSize(), 11);
+    EXPECT_EQ(window.texInfo()->font().pixelSize(), 10);
+    EXPECT_EQ(window.texVersion()->font().pixelSize(), 10);
+    EXPECT_EQ(window.btnClose()->font().pixelSize(), 11);
     EXPECT_EQ(window.btnClose()->font().family(), QStringLiteral("メイリオ"));
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);

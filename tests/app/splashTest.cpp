@@ -43,7 +43,7 @@ TEST(windowSplash, opensBorderlessLoadsWithItsStatusLinesThenHandsOverToTheMainW
     EXPECT_EQ(splash->minimumSize(), splash->maximumSize());
     EXPECT_EQ(splash->texVersion()->text(), QStringLiteral("version 2.2.8"));
     EXPECT_EQ(splash->texVersion()->parentWidget(), splash->canTitle());
-    EXPECT_EQ(splash->texInfo()->font().pointSize(), 10);
+    EXPECT_EQ(splash->texInfo()->font().pixelSize(), 10);
     EXPECT_EQ(splash->texInfo()->font().family(), QStringLiteral("メイリオ"));
     EXPECT_FALSE(splash->canTitle()->backdrop().isNull());
     EXPECT_FALSE(splash->windowIcon().isNull()) << "the icon file beside the program was not used";

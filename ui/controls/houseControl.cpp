@@ -21,7 +21,7 @@ void houseControl::applySizeStep(QWidget *self, int type, const std::array<int, 
     if (type < 0 || type > 2)
         return;
     QFont font = self->font();
-    font.setPointSize(points[static_cast<size_t>(type)]);
+    setHouseFontSize(font, points[static_cast<size_t>(type)]);
     self->setFont(font);
 }
 

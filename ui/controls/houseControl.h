@@ -20,7 +20,8 @@ protected:
     // Marks the control opened and sets the house font family; false when it
     // was opened already.
     bool beginOpen(QWidget *self);
-    // Sets the point size of step 0, 1 or 2 from the table; other types change nothing.
+    // Sets the size of step 0, 1 or 2 from the table, in layout points (see
+    // setHouseFontSize); other types change nothing.
     static void applySizeStep(QWidget *self, int type, const std::array<int, 3> &points);
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/jobs/jobCaptions.h"
 
 #include "ui/controls/LabelUnity.h"
+#include "shared/houseFont.h"
 
 #include <QFontMetrics>
 
@@ -8,14 +9,14 @@
 
 void fitCaption(LabelUnity *caption)
 {
-    static const char designPoints[] = "designPoints";
+    static const char designSize[] = "designSize";
     if (caption->wordWrap() || caption->text().isEmpty() || !caption->parentWidget())
         return;
     QFont font = caption->font();
-    if (const QVariant stored = caption->property(designPoints); stored.isValid())
-        font.setPointSizeF(stored.toReal());
+    if (const QVariant stored = caption->property(designSize); stored.isValid())
+        setHouseFontSize(font, stored.toInt());
     else
-        caption->setProperty(designPoints, font.pointSizeF());
+        caption->setProperty(designSize, houseFontSize(font));
     caption->setFont(font);
     auto needed = [caption](const QFont &f) { return QFontMetrics(f).horizontalAdvance(caption->text()) + 1; };
     QRect place = caption->geometry();
@@ -42,8 +43,8 @@ void fitCaption(LabelUnity *caption)
     else
         place.setRight(place.right() + grow);
     caption->setGeometry(place);
-    while (needed(font) > place.width() && font.pointSizeF() > 8.0)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    while (needed(font) > place.width() && houseFontSize(font) > 8)
+        setHouseFontSize(font, houseFontSize(font) - 1);
     caption->setFont(font);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/jobs/jobCaptions.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/preset/presetContainer.h"
+#include "shared/houseFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -114,7 +115,7 @@ void windowJob::CreateControls()
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabs->setFocusPolicy(Qt::NoFocus);
     QFont tabFont = QApplication::font();
-    tabFont.setPointSize(12);
+    setHouseFontSize(tabFont, 12);
     tabs->tabBar()->setFont(tabFont);
     const QString pageNames[5] = {QStringLiteral("　監視フォルダ　"), QStringLiteral("　ストックフォルダ　"),
                                   QStringLiteral("　保存設定　"), QStringLiteral("　検査設定　"),
@@ -136,7 +137,7 @@ void windowJob::CreateControls()
     hint->setAutoDefault(false);
     hint->setFocusPolicy(Qt::NoFocus);
     QFont hintFont = QApplication::font();
-    hintFont.setPointSize(12);
+    setHouseFontSize(hintFont, 12);
     hintFont.setBold(true);
     hint->setFont(hintFont);
     hint->hide();

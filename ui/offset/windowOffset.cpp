@@ -194,7 +194,7 @@ void windowOffset::createControls()
 
     Label1 = new QLabel(QStringLiteral("※ 移動対象を掴んで動かすことができます"), this);
     QFont small = Label1->font();
-    small.setPointSize(10);
+    setHouseFontSize(small, 10);
     Label1->setFont(small);
     QPalette grey = Label1->palette();
     grey.setColor(QPalette::WindowText, QColor(102, 102, 102));
@@ -544,7 +544,7 @@ void windowOffset::display_Paint(QPainter &painter)
     painter.drawLine(QPointF(0, guide.bottom), QPointF(cw, guide.bottom));
 
     QFont font(houseFontFamily);
-    font.setPointSize(10);
+    setHouseFontSize(font, 10);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     for (int i : order) {

@@ -35,16 +35,16 @@ void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(QColor(200, 200, 200));
     painter->drawLine(0, cell.height() - 1, cell.width(), cell.height() - 1);
 
-    // The row is laid out in pixels, the badge at 55: the sizes are pixels too,
-    // so "400ページ" ends before the badge whatever the screen's resolution.
+    // The row is laid out in pixels, the badge at 55; the sizes are layout
+    // points like every window's, so "400ページ" ends before the badge.
     QFont font(houseFontFamily);
-    font.setPixelSize(11);
+    setHouseFontSize(font, 11);
     painter->setFont(font);
     painter->setPen(QColor(100, 100, 100));
     const QString number = QString::number(index.row() + 1);
     const int numberWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(number));
     painter->drawText(QPointF(5, 20), number);
-    font.setPixelSize(8);
+    setHouseFontSize(font, 8);
     painter->setFont(font);
     painter->drawText(QPointF(numberWidth + 7, 20), QStringLiteral("ページ"));
 
@@ -54,7 +54,7 @@ void pageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setBrush(badgeColor(count));
     painter->drawEllipse(QRectF(55, 5, 20, 19));
     const QString badge = badgeText(count);
-    font.setPixelSize(10);
+    setHouseFontSize(font, 10);
     painter->setFont(font);
     painter->setPen(Qt::white);
     const int badgeWidth = static_cast<int>(QFontMetricsF(font).horizontalAdvance(badge));

@@ -10,6 +10,7 @@
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDisplay_macintosh.h"
 #include "ui/menus/menuDisplay_windows.h"
+#include "shared/houseFont.h"
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/pageListDelegate.h"
 #include "ui/viewer/pageNumberText.h"
@@ -57,8 +58,8 @@ void fitCaption(QPushButton *button)
 {
     QFont font = button->font();
     const int room = button->width() - 10;
-    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
-        font.setPointSize(font.pointSize() - 1);
+    while (houseFontSize(font) > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
+        setHouseFontSize(font, houseFontSize(font) - 1);
     button->setFont(font);
 }
 
@@ -115,7 +116,7 @@ void windowDisplay::CreateControls()
     listPage->setUniformItemSizes(true);
     listPage->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont listFont = listPage->font();
-    listFont.setPointSize(12);
+    setHouseFontSize(listFont, 12);
     listPage->setFont(listFont);
     connect(listPage, &QListWidget::itemSelectionChanged, this, &windowDisplay::listPage_Change);
 

@@ -62,16 +62,37 @@ TEST(houseControls, openSetsHouseFontAndSizeTableHolds)
         control->setFont(laidOut);
         openHouseControls(&window);
         EXPECT_EQ(control->font().family(), houseFontFamily);
-        EXPECT_EQ(control->font().pointSize(), c.opensAt);
+        EXPECT_EQ(control->font().pixelSize(), c.opensAt);
         for (int type : {1, 0, 2}) {
             c.size(control, type);
-            EXPECT_EQ(control->font().pointSize(), c.steps[type]) << "type " << type;
+            EXPECT_EQ(control->font().pixelSize(), c.steps[type]) << "type " << type;
         }
         for (int type : {3, -1, 5}) {
             c.size(control, type);
-            EXPECT_EQ(control->font().pointSize(), c.steps[2]) << "unknown type " << type << " changed the size";
+            EXPECT_EQ(control->font().pixelSize(), c.steps[2]) << "unknown type " << type << " changed the size";
         }
     }
+}
+
+// A layout gives each caption room for its size in pixels of the layout: a
+// label at its step 0 must draw a line of full-width Japanese no wider than
+// eleven pixels a character, on any screen resolution.
+TEST(houseControls, aSizeStepIsThatManyPixelsOfTheLayout)
+{
+    QWidget window;
+    auto *label = new LabelUnity(&window);
+    label->setText(QStringLiteral("標準プリセット"));
+    openHouseControls(&window);
+    label->size(0);
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 11) << "the font resolved to another size than the layout's";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 7 * 11 + 1);
+
+    // A font still given in Qt points reads back as the pixels it resolves to.
+    QFont points(houseFontFamily);
+    points.setPointSizeF(7.5);
+    EXPECT_EQ(houseFontSize(points), QFontInfo(points).pixelSize());
+    setHouseFontSize(points, 13);
+    EXPECT_EQ(houseFontSize(points), 13);
 }
 
 TEST(houseControls, windowOpenHandlerRunsAfterSetUpAndItsStepStands)
@@ -83,19 +104,19 @@ TEST(houseControls, windowOpenHandlerRunsAfterSetUpAndItsStepStands)
     QObject::connect(group, &GroupBoxUnity::Open, [&] {
         order << QStringLiteral("group");
         EXPECT_EQ(group->font().family(), houseFontFamily);
-        EXPECT_EQ(group->font().pointSize(), 10);
+        EXPECT_EQ(group->font().pixelSize(), 10);
         group->size(0);
     });
     QObject::connect(label, &LabelUnity::Open, [&] {
         order << QStringLiteral("label");
-        EXPECT_EQ(label->font().pointSize(), 11);
+        EXPECT_EQ(label->font().pixelSize(), 11);
         label->size(2);
     });
     openHouseControls(&window);
     openHouseControls(&window);   // a second opening changes nothing
     EXPECT_EQ(order, QStringList({"group", "label"}));
-    EXPECT_EQ(group->font().pointSize(), 11);
-    EXPECT_EQ(label->font().pointSize(), 10);
+    EXPECT_EQ(group->font().pixelSize(), 11);
+    EXPECT_EQ(label->font().pixelSize(), 10);
 }
 
 TEST(houseControls, checkAndRadioAreFifteenWideAndKeepTheirFontSize)

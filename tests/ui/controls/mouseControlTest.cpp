@@ -59,7 +59,7 @@ TEST(LabelUnity, opensTransparentInHouseFont)
     label->setAutoFillBackground(true);
     label->open();
     EXPECT_FALSE(label->autoFillBackground());
-    EXPECT_EQ(label->font().pointSize(), 11);
+    EXPECT_EQ(label->font().pixelSize(), 11);
 }
 
 TEST(LabelUnity, clickNeedsPressAndReleaseWithoutExit)

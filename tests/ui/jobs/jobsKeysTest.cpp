@@ -159,7 +159,7 @@ private:
 constexpr int listButtonX = 645 + 67;
 constexpr int copyButtonY = 98 + 17;
 constexpr int saveButtonY = 327 + 17;
-constexpr int firstRowY = 20 + 26 + 15;   // below the heading row
+constexpr int firstRowY = 20 + 17 + 15;   // below the heading row
 constexpr int editorOkX = 805 + 67, editorOkY = 536 + 17;
 constexpr int copyCommitX = 306 + 67, copyCommitY = 76 + 17;
 constexpr int editorNameX = 175 + 200, editorNameY = 20 + 14;

@@ -121,8 +121,8 @@ TEST(windowJob, aNewJobStartsFromTheFirstPresetInTheDesignState)
     EXPECT_EQ(w.popStockIndex()->currentText(), QStringLiteral("1桁"));
     EXPECT_FALSE(w.btnHint()->isVisibleTo(&w));
     EXPECT_FALSE(w.texMatchNumber()->isVisibleTo(&w));
-    EXPECT_EQ(w.texTitle()->font().pointSize(), 10);
-    EXPECT_EQ(w.texJobname()->font().pointSize(), 11);
+    EXPECT_EQ(w.texTitle()->font().pixelSize(), 10);
+    EXPECT_EQ(w.texJobname()->font().pixelSize(), 11);
     for (QPushButton *button : w.findChildren<QPushButton *>()) {
         EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->objectName().toStdString();
     }
@@ -820,7 +820,7 @@ TEST(windowJob, everyCaptionShowsItsWholeTextWithoutCoveringAnotherControl)
                 continue;
             SCOPED_TRACE(caption->text().toStdString());
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << "the caption is cut";
-            EXPECT_GE(caption->font().pointSizeF(), 8.0) << "the caption was made too small to read";
+            EXPECT_GE(caption->font().pixelSize(), 8) << "the caption was made too small to read";
             for (QWidget *other : caption->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 auto *line = qobject_cast<QFrame *>(other);
                 if (line && line->frameShape() == QFrame::HLine)

@@ -58,11 +58,11 @@ TEST_F(windowSelfTest, ANewWindowShowsNoTitleBandAndOpensTheParameterFrameWithTh
     EXPECT_EQ(280 - (window->btnAction->mapTo(content, QPoint(0, 0)).y() + window->btnAction->height()), 25);
     EXPECT_EQ(window->dropBefore->title(), QStringLiteral("旧版ファイル"));
     EXPECT_EQ(window->dropAfter->title(), QStringLiteral("新版ファイル"));
-    EXPECT_EQ(window->btnJobs->font().pointSize(), 10);
-    EXPECT_EQ(window->btnStock->font().pointSize(), 10);
-    EXPECT_EQ(window->texOther->font().pointSize(), 10);
-    EXPECT_EQ(window->btnAction->font().pointSize(), 11);
-    EXPECT_EQ(window->popJob->font().pointSize(), 11);
+    EXPECT_EQ(window->btnJobs->font().pixelSize(), 10);
+    EXPECT_EQ(window->btnStock->font().pixelSize(), 10);
+    EXPECT_EQ(window->texOther->font().pixelSize(), 10);
+    EXPECT_EQ(window->btnAction->font().pixelSize(), 11);
+    EXPECT_EQ(window->popJob->font().pixelSize(), 11);
     for (QWidget *control : std::initializer_list<QWidget *>{window->btnJobs, window->btnStock, window->btnAction,
                                                              window->popJob, window->traiangle})
         EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << control->objectName().toStdString();

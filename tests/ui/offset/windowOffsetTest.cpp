@@ -111,7 +111,7 @@ TEST(windowOffset, opensOnTheJobWithBlankPagesWithoutFiles)
     EXPECT_EQ(w.refPoint->value(), 3);
     EXPECT_EQ(w.texOffset[0]->text(), "1.5");
     EXPECT_EQ(w.texOffset[1]->text(), "-2");
-    EXPECT_EQ(w.texOffset[0]->font().pointSize(), 12);
+    EXPECT_EQ(w.texOffset[0]->font().pixelSize(), 12);
     ASSERT_EQ(w.images().size(), 2u);
     EXPECT_EQ(w.images()[0].size, QSizeF(1240, 1753));
     EXPECT_EQ(w.images()[1].size, QSizeF(1240, 1753));

@@ -414,11 +414,11 @@ TEST(presetContainer, openedLayout)
     }
     for (int i = 0; i <= 16; ++i) {
         ASSERT_TRUE(p.texSlider(i)) << i;
-        EXPECT_EQ(p.texSlider(i)->font().pointSize(), 10) << "texSlider " << i;
+        EXPECT_EQ(p.texSlider(i)->font().pixelSize(), 10) << "texSlider " << i;
     }
     for (int i = 33; i <= 43; ++i) {
         ASSERT_TRUE(p.texOther(i)) << i;
-        EXPECT_EQ(p.texOther(i)->font().pointSize(), 11) << "texOther " << i;
+        EXPECT_EQ(p.texOther(i)->font().pixelSize(), 11) << "texOther " << i;
     }
     EXPECT_FALSE(p.texOther(32));
     EXPECT_EQ(p.texOther(33)->text(), "%");
@@ -426,12 +426,12 @@ TEST(presetContainer, openedLayout)
     EXPECT_EQ(p.texSlider(6)->geometry(), QRect(215, 253, 141, 20));
     EXPECT_EQ(p.texOther(41)->text(), "ヘッダ情報");
     for (LabelUnity *value : {p.texResponseDepth, p.texPdfResolution, p.texBorderWeight}) {
-        EXPECT_EQ(value->font().pointSize(), 11);
+        EXPECT_EQ(value->font().pixelSize(), 11);
         EXPECT_TRUE(value->font().bold());
         EXPECT_TRUE(value->alignment() & Qt::AlignRight);
     }
     EXPECT_EQ(p.checkPointColor->width(), 15);
-    EXPECT_EQ(p.btnOffset->font().pointSize(), 10);
+    EXPECT_EQ(p.btnOffset->font().pixelSize(), 10);
     EXPECT_EQ(p.popPointColor->count(), 8);
     EXPECT_EQ(p.popBorderColor->count(), 3);
     EXPECT_EQ(p.popHeaderState->count(), 4);
