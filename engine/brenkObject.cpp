@@ -77,6 +77,7 @@ void normaliseJobRanges(jobObject &job)
 brenkObject::brenkObject(const jobRef &sourceJob, const QStringList &files, const QStringList &paths)
     : inputfiles(files), inputPaths(paths)
 {
+    returnLargeBlocksToTheSystem();
     job = sourceJob ? sourceJob->clone() : std::make_shared<jobObject>();
     normaliseJobRanges(*job);
     uniqueKey = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));

@@ -1,6 +1,9 @@
 #include "pageMemory.h"
 
+#include <malloc.h>
+
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -43,4 +46,10 @@ bool pageFitsInMemory(int64_t need, int64_t available)
     if (available < 0)
         return true;
     return need <= available - available / 10 - reserveBytes;
+}
+
+void returnLargeBlocksToTheSystem()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
 }

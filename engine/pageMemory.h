@@ -16,3 +16,10 @@ int64_t systemAvailableMemory();
 // tenth of it and a fixed reserve for everything else on the machine. An
 // unknown amount (-1) lets every page through, as before there was a test.
 bool pageFitsInMemory(int64_t need, int64_t available);
+
+// Blocks of a megabyte or more are taken from the system on their own and
+// given back when freed. The allocator's own rule would raise that limit to
+// the largest block freed so far, after which page-size pictures and rasters
+// drawn on other threads stay held by the process, page after page. Set once
+// per process; later calls do nothing.
+void returnLargeBlocksToTheSystem();
