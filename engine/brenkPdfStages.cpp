@@ -202,53 +202,59 @@ QStringList brenkObject::renderProfiles() const
 void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight)
 {
     dropRenderAhead();
-    if (index >= pageCount || error != 0 || userCancel_ || folderTemporary.isEmpty() || !job)
-        return;
-    auto ahead = std::make_shared<pdfPageAhead>();
-    ahead->pageIndex = index;
-    pdfDocument *docs[2] = {nullptr, nullptr};
-    for (int i = 0; i < 2; ++i) {
-        pdfDocument unused;
-        docs[i] = i < inputfiles.size() ? pdfInput(inputfiles.at(i), i, unused) : nullptr;
-        // Only the documents kept for the inspection are drawn ahead.
-        if (!docs[i] || docs[i] == &unused)
-            return;
-        if (index < docs[i]->pageCount() && !docs[i]->pageBox(int(index), ahead->boxes[i]))
-            return;
-    }
-    if (pdfCommonPageLayout(ahead->boxes, job->alignmentPoint, job->alignmentAuto))
-        return;
-    ahead->resolution = double(job->pdfResolution);
-    const int64_t width = pdfPixels(std::max(ahead->boxes[0].width, ahead->boxes[1].width), ahead->resolution);
-    const int64_t height = pdfPixels(std::max(ahead->boxes[0].height, ahead->boxes[1].height), ahead->resolution);
-    if (width < 1 || height < 1 || width > maximumPageSide || height > maximumPageSide)
-        return;
-    const int64_t drawing = 2 * width * height * 4;
-    if (!::pageFitsInMemory(pageMemoryNeed(currentWidth, currentHeight) + drawing, availableMemory()))
-        return;
-    ahead->profiles = renderProfiles();
-    for (int i = 0; i < 2; ++i) {
-        pdfSideRendering &side = ahead->sides[i];
-        side.pdf = docs[i];
-        side.raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, i) + QStringLiteral(".next"));
-        QFile::remove(side.raster);
-        side.profiles = ahead->profiles;
-        side.resolution = ahead->resolution;
-        side.page = index + 1;
-        side.blankWidth = std::max(ahead->boxes[0].width, ahead->boxes[1].width);
-        side.blankHeight = std::max(ahead->boxes[0].height, ahead->boxes[1].height);
-        side.stop = &ahead->stops[i];
-    }
+    // Drawing ahead is only a gain: whatever fails here, the page is drawn in
+    // its turn, and the current page, already drawn, stays sound.
     try {
+        if (index >= pageCount || error != 0 || userCancel_ || folderTemporary.isEmpty() || !job)
+            return;
+        auto ahead = std::make_shared<pdfPageAhead>();
+        ahead->pageIndex = index;
+        pdfDocument *docs[2] = {nullptr, nullptr};
         for (int i = 0; i < 2; ++i) {
-            pdfPageAhead *raw = ahead.get();
-            ahead->threads[i] = std::thread([raw, i] { raw->codes[i] = renderGuarded(raw->sides[i]); });
+            pdfDocument unused;
+            docs[i] = i < inputfiles.size() ? pdfInput(inputfiles.at(i), i, unused) : nullptr;
+            // Only the documents kept for the inspection are drawn ahead.
+            if (!docs[i] || docs[i] == &unused)
+                return;
+            if (index < docs[i]->pageCount() && !docs[i]->pageBox(int(index), ahead->boxes[i]))
+                return;
         }
-    } catch (const std::system_error &) {
-        // Without threads the page is drawn in its turn.
-        return;
+        if (pdfCommonPageLayout(ahead->boxes, job->alignmentPoint, job->alignmentAuto))
+            return;
+        ahead->resolution = double(job->pdfResolution);
+        const int64_t width = pdfPixels(std::max(ahead->boxes[0].width, ahead->boxes[1].width), ahead->resolution);
+        const int64_t height = pdfPixels(std::max(ahead->boxes[0].height, ahead->boxes[1].height), ahead->resolution);
+        if (width < 1 || height < 1 || width > maximumPageSide || height > maximumPageSide)
+            return;
+        const int64_t drawing = 2 * width * height * 4;
+        if (!::pageFitsInMemory(pageMemoryNeed(currentWidth, currentHeight) + drawing, availableMemory()))
+            return;
+        ahead->profiles = renderProfiles();
+        for (int i = 0; i < 2; ++i) {
+            pdfSideRendering &side = ahead->sides[i];
+            side.pdf = docs[i];
+            side.raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, i) + QStringLiteral(".next"));
+            QFile::remove(side.raster);
+            side.profiles = ahead->profiles;
+            side.resolution = ahead->resolution;
+            side.page = index + 1;
+            side.blankWidth = std::max(ahead->boxes[0].width, ahead->boxes[1].width);
+            side.blankHeight = std::max(ahead->boxes[0].height, ahead->boxes[1].height);
+            side.stop = &ahead->stops[i];
+        }
+        try {
+            for (int i = 0; i < 2; ++i) {
+                pdfPageAhead *raw = ahead.get();
+                ahead->threads[i] = std::thread([raw, i] { raw->codes[i] = renderGuarded(raw->sides[i]); });
+            }
+        } catch (const std::system_error &) {
+            // Without threads the page is drawn in its turn.
+            return;
+        }
+        ahead_ = std::move(ahead);
+    } catch (...) {
+        ahead_.reset();
     }
-    ahead_ = std::move(ahead);
 }
 
 // The rasters of page `index` drawn ahead, moved to the names the page's
