@@ -1,4 +1,5 @@
 #include "engineTestSupport.h"
+#include "guiApplication.h"
 
 #include "shared/coreObject.h"
 
@@ -44,14 +45,10 @@ bool testEngine::temporarySavings(const std::vector<QImage> &)
 
 void engineTest::SetUp()
 {
-    // The engine finds its profiles beside the program and turns the event
-    // loop; both need the application object, which lives for the whole run.
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "engine_test";
-        static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    // The engine finds its profiles beside the program, turns the event loop
+    // and sets its header band in the house font: all need the application
+    // object, a GUI one for the fonts, which lives for the whole run.
+    ensureGuiApplication();
     root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(root->isValid());
     QDir(root->path()).mkpath(QStringLiteral("data"));

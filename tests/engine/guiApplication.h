@@ -8,6 +8,11 @@ inline void ensureGuiApplication()
     static int argc = 1;
     static char name[] = "engine_output_test";
     static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        static QGuiApplication app(argc, argv);
+    if (QCoreApplication::instance())
+        return;
+    // Run by hand without a display, the program still finds a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
 }
