@@ -48,7 +48,7 @@ public:
         server->setProcessEnvironment(environment);
         server->setProcessChannelMode(QProcess::MergedChannels);
         server->start(serverProgram(), {});
-        server->waitForStarted(5000);
+        server->waitForStarted(30000);
         return server;
     }
 
@@ -64,8 +64,9 @@ public:
     // Waits until the server holds the lock and has loaded (its data folder is there).
     bool waitUntilRunning(const QProcess &server) const
     {
+        // A busy machine may take many seconds to start a server.
         return QTest::qWaitFor([&] { return lockHolder() == server.processId() && QFileInfo(dataFolder()).isDir(); },
-                               10000);
+                               60000);
     }
 
 private:
@@ -88,7 +89,7 @@ TEST(singleInstance, secondServerEndsAtOnceWhileTheFirstRunsAndAfterACrashANewOn
     ASSERT_TRUE(home.waitUntilRunning(*first)) << first->readAll().constData();
 
     auto second = home.start();
-    EXPECT_TRUE(second->waitForFinished(5000)) << "the second server went on running";
+    EXPECT_TRUE(second->waitForFinished(30000)) << "the second server went on running";
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running) << "the first server was disturbed";
@@ -110,7 +111,7 @@ TEST(singleInstance, secondServerTouchesNoFileOfTheRunningOne)
     auto running = singleInstanceLock::atPath(home.lockFile());
     ASSERT_TRUE(running->TryEnter());
     auto second = home.start();
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(second->readAll().isEmpty()) << "the second server printed a message";
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder())) << "the second server made the data folder";

@@ -131,9 +131,9 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(serverProgram(), {});
-    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(server.waitForStarted(30000));
     // The server is up once it holds its single-instance lock.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(path(QStringLiteral("run"))).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(path(QStringLiteral("run"))).isEmpty(); }, 60000))
         << server.readAll().constData();
     ASSERT_FALSE(server.waitForFinished(2000)) << server.readAll().constData();
 

@@ -29,6 +29,8 @@ QString fakeWorker()
 struct fakeCase {
     const char *name;
     const char *table;
+    // A hang is told from a slow start only by this limit: a good worker on a
+    // busy machine may take a second or more to say its first line.
     double silenceSeconds;
     int64_t error;
     std::vector<int> starts;   // per band; -1: not checked
@@ -39,11 +41,11 @@ const fakeCase fakeCases[] = {
     {"error line, then good", "0 error,good\n* good", 300, 0, {2, 1}},
     {"no result, then good", "0 none,good\n* good", 300, 0, {2, 1}},
     {"bad digest, then good", "0 baddigest,good\n* good", 300, 0, {2, 1}},
-    {"hang, then good", "0 hang,good\n* good", 0.5, 0, {2, 1}},
+    {"hang, then good", "0 hang,good\n* good", 2, 0, {2, 1}},
     {"error line at every start", "0 error\n* hang", 300, 900, {9, 1}},
     {"no result at every start", "0 none\n* good", 300, 900, {9, 1}},
     {"bad digest at every start", "1 baddigest\n* good", 300, 900, {1, 9}},
-    {"hang at every start", "0 hang\n* good", 0.3, 900, {9, 1}},
+    {"hang at every start", "0 hang\n* good", 2, 900, {9, 1}},
 };
 
 class bandWorkersTest : public engineTest {

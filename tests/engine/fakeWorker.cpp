@@ -3,7 +3,7 @@
 // BRENK_FAKE_WORKER_TABLE; each line is "<band> <behaviour>,<behaviour>,...",
 // the n-th behaviour serving the n-th start of that band (the last repeats);
 // band "*" serves every band without a line of its own. Behaviours:
-//   good       white pictures of the band, "complete|"
+//   good       "percent|0|" at once, then white pictures of the band, "complete|"
 //   error      "error|" and no result
 //   none       "complete|" but the job file keeps only the parameters
 //   baddigest  a result whose frame digest does not match
@@ -99,6 +99,9 @@ int main(int argc, char *argv[])
         printLine("complete|");
         return 0;
     }
+    // A worker at work says so at once, as brenk_worker does, so only the
+    // time it takes to be started counts as silence.
+    printLine("percent|0|");
     consoleSender sender;
     sender.waitRoutine = workerWaitSeconds;
     sender.sendfile = args[1];

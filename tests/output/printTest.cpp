@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
@@ -85,6 +86,9 @@ protected:
 // same time, so a new file of another page count is someone else's job.
 QString waitForPrintedFile(const QStringList &before, int pages, int seconds)
 {
+    // The queue writes a job in place: a file is taken once its size has held
+    // still between two looks, so a half-written one is never read.
+    QHash<QString, qint64> sizes;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < seconds * 1000) {
@@ -93,6 +97,11 @@ QString waitForPrintedFile(const QStringList &before, int pages, int seconds)
             if (before.contains(name))
                 continue;
             const QString path = QDir(testQueueFolder).filePath(name);
+            const qint64 size = QFileInfo(path).size();
+            const bool still = size > 0 && sizes.value(name, -1) == size;
+            sizes.insert(name, size);
+            if (!still)
+                continue;
             pdfDocument pdf;
             if (pdf.open(path) && pdf.pageCount() == pages)
                 return path;

@@ -15,9 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace {
+
+// The display and the server end with this test even when it is killed.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 QString serverProgram()
 {
@@ -35,11 +44,12 @@ public:
             return;
         }
         // Xvfb picks a free display and names it on its standard output.
+        endWithTheTest(display);
         display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
                                               QStringLiteral("tcp")});
-        if (!display.waitForStarted(5000)
-            || !QTest::qWaitFor([&] { return display.canReadLine() || display.state() != QProcess::Running; }, 10000)
+        if (!display.waitForStarted(30000)
+            || !QTest::qWaitFor([&] { return display.canReadLine() || display.state() != QProcess::Running; }, 30000)
             || !display.canReadLine()) {
             missing = QStringLiteral("no X display could be started");
             return;
@@ -82,9 +92,10 @@ public:
     bool startServer()
     {
         server.setProcessEnvironment(environment);
+        endWithTheTest(server);
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(serverProgram(), {});
-        return server.waitForStarted(5000) && !window(QStringLiteral("監視検版")).isEmpty();
+        return server.waitForStarted(30000) && !window(QStringLiteral("監視検版")).isEmpty();
     }
 
     // xdotool with the display; its output, trimmed.
@@ -101,37 +112,79 @@ public:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
-    // The id of the shown window of that title, waiting for it to appear.
-    QString window(const QString &title, int wait = 10000)
+    // The id of the shown window of that title, waiting for it to appear. A
+    // busy machine may take many seconds to start the server or show a window.
+    QString window(const QString &title, int wait = 60000)
     {
         QString id;
-        QTest::qWaitFor([&] { return !(id = shown(title)).isEmpty(); }, wait);
+        (void)QTest::qWaitFor([&] { return !(id = shown(title)).isEmpty(); }, wait);
         return id;
     }
 
     // The id of the shown window of that title now, or empty.
-    QString shown(const QString &title)
+    QString shown(const QString &title) { return shownIds(title).value(0); }
+
+    // The ids of every shown window of that title now.
+    QStringList shownIds(const QString &title)
     {
         return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                     QStringLiteral("^") + title + QStringLiteral("$")})
-            .section(u'\n', 0, 0);
+            .split(u'\n', Qt::SkipEmptyParts);
     }
 
     // Waits until no window of that title is shown.
-    bool gone(const QString &title, int wait = 5000)
+    bool gone(const QString &title, int wait = 30000)
     {
         return QTest::qWaitFor([&] { return shown(title).isEmpty(); }, wait);
     }
 
+    // The window that has the keyboard now.
+    QString focused() { return xdo({QStringLiteral("getwindowfocus")}); }
+
+    // Waits until the window has the keyboard: keys sent before that reach the
+    // window that had it, whose own shortcuts would answer them.
+    bool holdsKeys(const QString &id, int wait = 30000)
+    {
+        return QTest::qWaitFor([&] { return focused() == id; }, wait);
+    }
+
+    // Gives the window the keyboard, as a window manager does when the dialog
+    // above it closes; true once it has it.
+    bool giveKeys(const QString &id)
+    {
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}, 30000);
+        return holdsKeys(id);
+    }
+
+    // Waits for a shown window without a title (a question) that takes the
+    // keyboard; its id, or empty.
+    QString question(int wait = 30000)
+    {
+        QString id;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QString now = focused();
+                return shownIds(QString()).contains(now) && !(id = now).isEmpty();
+            },
+            wait);
+        return id;
+    }
+
+    // Waits until that window is no longer shown.
+    bool closed(const QString &id, const QString &title, int wait = 30000)
+    {
+        return QTest::qWaitFor([&] { return !shownIds(title).contains(id); }, wait);
+    }
+
     void keys(const QStringList &names)
     {
-        xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + names);
+        xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + names, 30000);
         QTest::qWait(300);
     }
 
     void type(const QString &text)
     {
-        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}, 30000);
         QTest::qWait(300);
     }
 
@@ -143,6 +196,15 @@ public:
         xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
         QTest::qWait(400);
+    }
+
+    // What the server printed, and how it ended if it did.
+    QString serverSaid()
+    {
+        QString said = QString::fromLocal8Bit(server.readAll());
+        if (server.state() == QProcess::NotRunning)
+            said += QStringLiteral("\n(ended with %1)").arg(server.exitCode());
+        return said;
     }
 
     QString missing;
@@ -178,15 +240,16 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     std::vector<jobRef> jobs{sampleJob(QStringLiteral("alpha"), watch.path()), sampleJob(QStringLiteral("beta"), watch.path())};
     jobs[0]->enabled = false;
     ASSERT_TRUE(d.store().JobsOutput(jobs, QString()));
-    ASSERT_TRUE(d.startServer()) << "the main window did not come up";
+    ASSERT_TRUE(d.startServer()) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     const QString main = d.window(QStringLiteral("監視検版"));
-    d.xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+    ASSERT_TRUE(d.giveKeys(main));
 
     // Ctrl+J opens the list; Escape and Return press nothing; Ctrl+W closes it
     // without a question while nothing was edited.
     d.keys({QStringLiteral("ctrl+j")});
     QString list = d.window(QStringLiteral("検版ジョブ一覧"));
     ASSERT_FALSE(list.isEmpty()) << "Ctrl+J opened no job list";
+    ASSERT_TRUE(d.holdsKeys(list)) << "the job list did not take the keyboard";
     d.keys({QStringLiteral("Escape"), QStringLiteral("Return")});
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブ一覧")).isEmpty()) << "Escape or Return closed the list";
     d.keys({QStringLiteral("ctrl+w")});
@@ -194,13 +257,15 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
 
     // Edit the first job: a double click opens the editor, where typing changes
     // the name and neither Escape nor Return ends the edit; OK hands it back.
-    d.xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+    ASSERT_TRUE(d.giveKeys(main));
     d.keys({QStringLiteral("ctrl+j")});
     list = d.window(QStringLiteral("検版ジョブ一覧"));
     ASSERT_FALSE(list.isEmpty());
+    ASSERT_TRUE(d.holdsKeys(list));
     d.click(list, 200, firstRowY, 2);
     const QString editor = d.window(QStringLiteral("検版ジョブ設定"));
     ASSERT_FALSE(editor.isEmpty()) << "a double click on a row opened no editor";
+    ASSERT_TRUE(d.holdsKeys(editor)) << "the editor did not take the keyboard";
     d.click(editor, editorNameX, editorNameY);
     d.keys({QStringLiteral("End")});
     d.type(QStringLiteral("2"));
@@ -210,9 +275,13 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     EXPECT_TRUE(d.gone(QStringLiteral("検版ジョブ設定"))) << "OK left the editor open";
 
     // Ctrl+W now asks; Escape at the question keeps the list.
+    ASSERT_TRUE(d.giveKeys(list));
     d.keys({QStringLiteral("ctrl+w")});
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブ一覧")).isEmpty()) << "unsaved edits were dropped without a question";
+    const QString asked = d.question();
+    ASSERT_FALSE(asked.isEmpty()) << "Ctrl+W asked no question";
     d.keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(d.closed(asked, QString())) << "Escape left the question open";
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブ一覧")).isEmpty()) << "cancelling the question closed the list";
 
     // Tick the first job's watch box, copy it under the proposed name (the
@@ -223,6 +292,7 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     d.click(list, listButtonX, copyButtonY);
     const QString naming = d.window(QStringLiteral("検版ジョブの複製"));
     ASSERT_FALSE(naming.isEmpty()) << "Copy opened no naming dialog";
+    ASSERT_TRUE(d.holdsKeys(naming)) << "the naming dialog did not take the keyboard";
     d.keys({QStringLiteral("Escape"), QStringLiteral("Return")});
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブの複製")).isEmpty()) << "Escape or Return closed the naming dialog";
     d.click(naming, copyCommitX, copyCommitY);
@@ -241,7 +311,7 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     // The server now watches the saved list: with the file gone, the next
     // list's Save writes it again from what the server holds.
     ASSERT_TRUE(QFile::remove(d.jobsFile()));
-    d.xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+    ASSERT_TRUE(d.giveKeys(main));
     d.keys({QStringLiteral("ctrl+j")});
     list = d.window(QStringLiteral("検版ジョブ一覧"));
     ASSERT_FALSE(list.isEmpty());

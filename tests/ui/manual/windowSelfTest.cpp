@@ -326,7 +326,7 @@ TEST_F(windowSelfTest, WhileTheBrowseDialogIsOpenTheMainWindowBringsTheManualWin
     window->dropBefore->runBrowseDialog = [&](QFileDialog &) {
         watch.activateWindow();
         QTest::qWait(50);
-        manualActiveAgain = QTest::qWaitForWindowActive(window.get(), 1000);
+        manualActiveAgain = QTest::qWaitForWindowActive(window.get(), 10000);
         return QString();
     };
     window->dropBefore->btnPath_Action();

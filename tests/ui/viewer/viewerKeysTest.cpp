@@ -88,11 +88,14 @@ TEST_F(viewerRealKeys, MenuShortcutsAsTyped)
         {"ctrl+l", [](windowDisplay &w) { return !w.listPage->isEnabled(); }},
         {"ctrl+l", [](windowDisplay &w) { return w.listPage->isEnabled(); }},
     };
+    // Each key's effect differs from the state before it, so waiting for it
+    // also proves the key before was taken first.
     for (const keyCase &c : cases) {
         xdo({QStringLiteral("key"), QString::fromUtf8(c.keys)});
-        EXPECT_TRUE(c.done(*window)) << c.keys;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.done(*window); }, 10000)) << c.keys;
     }
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->destructorCalls == 1; }, 10000));
     EXPECT_EQ(engine->destructorCalls, 1);
 }
 
@@ -107,14 +110,16 @@ TEST_F(viewerRealKeys, SpaceHeldDragsThePage)
     pointerTo({400, -40});
     window->texPage->setFocus();
     pointerTo({400, 300});
-    EXPECT_TRUE(window->display->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->display->hasFocus(); }, 10000));
 
     // Over the canvas the hand shows while Space is held, auto-repeat or not.
     xdo({QStringLiteral("keydown"), QStringLiteral("space")});
     QTest::qWait(700);
+    (void)QTest::qWaitFor([&] { return window->cursor().shape() == Qt::OpenHandCursor; }, 10000);
     EXPECT_EQ(window->cursor().shape(), Qt::OpenHandCursor);
     xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
     pointerTo({340, 290});
+    (void)QTest::qWaitFor([&] { return window->scrollWidth->value() == 260 && window->scrollHeight->value() == 30; }, 10000);
     EXPECT_EQ(window->scrollWidth->value(), 260);
     EXPECT_EQ(window->scrollHeight->value(), 30);
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});

@@ -93,8 +93,8 @@ TEST_F(viewerView, AlternationSwapsVersionsUntilAVersionIsChosen)
     ASSERT_TRUE(window->autoTimer->isActive());
     EXPECT_EQ(window->autoTimer->interval(), 500);
     const bool newDown = window->btnImage[1]->isChecked();
-    QTest::qWait(650);
-    EXPECT_EQ(window->btnImage[1]->isChecked(), !newDown);
+    // One tick swaps once: each pass of the loop fires the timer at most once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->btnImage[1]->isChecked() != newDown; }, 10000));
     // The layer kind changes under a running alternation without ending it.
     window->_menuItem_origin_Action();
     EXPECT_TRUE(window->autoTimer->isActive());
