@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -142,9 +143,22 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// The kilobytes of a "Vm...:" line of a /proc status file; 0 when it is missing.
+long statusKilobytes(const QByteArray &status, const char *field)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 // The peak memory of the worker processes together, sampled while the engine
 // waits for them. Children's own resource usage would count the server's pages
-// that each child held between its fork and its exec.
+// that each child held between its fork and its exec. Beside it, the peak of
+// the server and its workers together: the server's memory at the sample plus
+// each worker's own peak so far (a worker's peak between two samples is not
+// missed, so the figure errs high, never low).
 class workerMemoryWatch {
 public:
     workerMemoryWatch()
@@ -153,6 +167,7 @@ public:
         timer.start(100);
     }
     long peakKilobytes() const { return peak; }
+    long peakWithServerKilobytes() const { return peakWithServer; }
 
 private:
     void sample()
@@ -173,16 +188,17 @@ private:
             QFile status(QStringLiteral("/proc/%1/status").arg(entry));
             if (!status.open(QIODevice::ReadOnly))
                 continue;
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmHWM:"))
-                    together += line.mid(6).trimmed().split(' ').value(0).toLong();
-            }
+            together += statusKilobytes(status.readAll(), "VmHWM:");
         }
         peak = std::max(peak, together);
+        QFile server(QStringLiteral("/proc/self/status"));
+        if (server.open(QIODevice::ReadOnly))
+            peakWithServer = std::max(peakWithServer, together + statusKilobytes(server.readAll(), "VmRSS:"));
     }
 
     QTimer timer;
     long peak = 0;
+    long peakWithServer = 0;
 };
 
 // Seconds `mutool draw -c cmyk` takes for both documents at `dpi`; 0 when
@@ -282,7 +298,9 @@ int main(int argc, char **argv)
                            {QStringLiteral("stages"), stages},
                            {QStringLiteral("mutool_render_s"), mutoolSeconds},
                            {QStringLiteral("peak_rss_server_kb"), qint64(peakKilobytes())},
-                           {QStringLiteral("peak_rss_worker_kb"), qint64(workerPeak)}};
+                           {QStringLiteral("peak_rss_worker_kb"), qint64(workerPeak)},
+                           {QStringLiteral("peak_rss_together_kb"),
+                            qint64(std::max(workerMemory.peakWithServerKilobytes(), peakKilobytes()))}};
     std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
     return engine.error == 0 ? 0 : 2;
 }

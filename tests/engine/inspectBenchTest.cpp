@@ -94,9 +94,13 @@ TEST_F(inspectBenchTest, PdfPairReportsEveryFigureAndWritesTheResults)
     const QJsonObject stages = run.line.value(QStringLiteral("stages")).toObject();
     for (const char *stage : {"rasterise", "load", "workers", "compose", "count", "write"})
         EXPECT_TRUE(stages.value(QLatin1String(stage)).isDouble()) << stage;
-    for (const char *key : {"wall_s", "mutool_render_s", "peak_rss_server_kb", "peak_rss_worker_kb"})
+    for (const char *key :
+         {"wall_s", "mutool_render_s", "peak_rss_server_kb", "peak_rss_worker_kb", "peak_rss_together_kb"})
         EXPECT_TRUE(run.line.value(QLatin1String(key)).isDouble()) << key;
     EXPECT_GT(run.line.value(QStringLiteral("peak_rss_server_kb")).toDouble(), 0);
+    // Together is never below the server alone.
+    EXPECT_GE(run.line.value(QStringLiteral("peak_rss_together_kb")).toDouble(),
+              run.line.value(QStringLiteral("peak_rss_server_kb")).toDouble());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("out/page1.png"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("out/page2.png"))));
 }
