@@ -74,60 +74,136 @@ bool pagePictures::allocate(int64_t width, int64_t height)
     return true;
 }
 
+namespace {
+
+// The height a PNG declares in its header; False when the data is no PNG.
+bool pngHeight(const QByteArray &png, int64_t &height)
+{
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 24 || std::memcmp(png.constData(), signature, 8) != 0
+        || std::memcmp(png.constData() + 12, "IHDR", 4) != 0)
+        return false;
+    const auto *h = reinterpret_cast<const uint8_t *>(png.constData()) + 20;
+    height = (int64_t(h[0]) << 24) | (int64_t(h[1]) << 16) | (int64_t(h[2]) << 8) | int64_t(h[3]);
+    return true;
+}
+
+// The number of bands each page row lies in, for bands of the given heights at
+// their first rows; rows outside the page are not counted.
+std::vector<uint8_t> bandsPerRow(const std::vector<int64_t> &tops, const std::vector<int64_t> &heights,
+                                 int64_t pageHeight)
+{
+    std::vector<uint8_t> count(size_t(std::max<int64_t>(pageHeight, 0)), 0);
+    for (size_t j = 0; j < tops.size(); ++j) {
+        for (int64_t y = std::max<int64_t>(tops[j], 0); y < std::min(pageHeight, tops[j] + heights[j]); ++y)
+            count[size_t(y)] = uint8_t(std::min(int(count[size_t(y)]) + 1, 2));
+    }
+    return count;
+}
+
+void multiplyRow(const uint8_t *in, uint8_t *out, int64_t values)
+{
+    for (int64_t i = 0; i < values; ++i)
+        if (in[i] != white)
+            out[i] = multiply(out[i], in[i]);
+}
+
+} // namespace
+
 bool pagePictures::joinBands(const std::vector<band> &bands)
 {
-    struct decoded {
-        int64_t frameWidth = 0, frameHeight = 0, pointWidth = 0, pointHeight = 0;
-        std::vector<uint8_t> frame;   // grey
-        std::vector<uint8_t> point;   // RGB
-    };
-    std::vector<decoded> pictures(bands.size());
-    std::atomic<bool> broken{false};
-    // Bands decode on threads of their own; the join then gives each thread
-    // page rows of its own, so overlapping bands never meet on one row.
-    const bool done = forEachChunk(int64_t(bands.size()), 1, [&](int64_t first, int64_t end) {
-        for (int64_t j = first; j < end; ++j) {
-            decoded &d = pictures[size_t(j)];
-            std::vector<uint8_t> rgb;
-            if (!decodeRgbPng(bands[size_t(j)].framePng, d.frameWidth, d.frameHeight, rgb)
-                || !decodeRgbPng(bands[size_t(j)].pointPng, d.pointWidth, d.pointHeight, d.point)) {
-                broken = true;
-                return;
-            }
-            d.frame.resize(size_t(d.frameWidth * d.frameHeight));
-            for (size_t i = 0; i < d.frame.size(); ++i)
-                d.frame[i] = greyOf(rgb.data() + i * 3);
-        }
-    });
-    if (!done || broken)
-        return false;
     const int64_t width = frame.width();
     const int64_t height = frame.height();
+    // A row that lies in one band only is multiplied into the page as its
+    // band decodes; a row that several bands share is kept until every band
+    // has decoded, then multiplied in band order, so each pixel is the same
+    // product of the same factors in the same order as when all bands were
+    // decoded first. The bands' pictures are never held whole.
+    std::vector<int64_t> tops(bands.size());
+    std::vector<int64_t> frameHeights(bands.size());
+    std::vector<int64_t> pointHeights(bands.size());
+    for (size_t j = 0; j < bands.size(); ++j) {
+        tops[j] = bands[j].top;
+        if (!pngHeight(bands[j].framePng, frameHeights[j]) || !pngHeight(bands[j].pointPng, pointHeights[j]))
+            return false;
+    }
+    const std::vector<uint8_t> frameBands = bandsPerRow(tops, frameHeights, height);
+    const std::vector<uint8_t> pointBands = bandsPerRow(tops, pointHeights, height);
+
+    struct sharedRows {
+        int64_t frameWidth = 0, pointWidth = 0;
+        std::vector<int64_t> frameRows, pointRows;   // page rows, in order
+        std::vector<uint8_t> frame;                  // grey, frameWidth a row
+        std::vector<uint8_t> point;                  // RGB, 3 x pointWidth a row
+    };
+    std::vector<sharedRows> kept(bands.size());
     uint8_t *frameBits = frame.bits();
     uint8_t *pointBits = point.bits();
     const qsizetype frameStride = frame.bytesPerLine();
     const qsizetype pointStride = point.bytesPerLine();
-    // Each band picture lies at its band's first row in its own size; what
-    // falls outside the page is not drawn.
+    std::atomic<bool> broken{false};
+    const bool done = forEachChunk(int64_t(bands.size()), 1, [&](int64_t first, int64_t end) {
+        std::vector<uint8_t> grey;
+        for (int64_t j = first; j < end && !broken; ++j) {
+            sharedRows &mine = kept[size_t(j)];
+            const int64_t top = tops[size_t(j)];
+            const bool frameOk = decodeRgbPngRows(
+                bands[size_t(j)].framePng,
+                [&](int64_t w, int64_t h) {
+                    mine.frameWidth = w;
+                    grey.resize(size_t(w));
+                    return h == frameHeights[size_t(j)];
+                },
+                [&](int64_t row, const uint8_t *rgb) {
+                    const int64_t y = top + row;
+                    if (y < 0 || y >= height)
+                        return;
+                    for (int64_t x = 0; x < mine.frameWidth; ++x)
+                        grey[size_t(x)] = greyOf(rgb + x * 3);
+                    if (frameBands[size_t(y)] > 1) {
+                        mine.frameRows.push_back(y);
+                        mine.frame.insert(mine.frame.end(), grey.begin(), grey.end());
+                    } else {
+                        multiplyRow(grey.data(), frameBits + y * frameStride, std::min(mine.frameWidth, width));
+                    }
+                });
+            const bool pointOk = frameOk && decodeRgbPngRows(
+                bands[size_t(j)].pointPng,
+                [&](int64_t w, int64_t h) {
+                    mine.pointWidth = w;
+                    return h == pointHeights[size_t(j)];
+                },
+                [&](int64_t row, const uint8_t *rgb) {
+                    const int64_t y = top + row;
+                    if (y < 0 || y >= height)
+                        return;
+                    if (pointBands[size_t(y)] > 1) {
+                        mine.pointRows.push_back(y);
+                        mine.point.insert(mine.point.end(), rgb, rgb + mine.pointWidth * 3);
+                    } else {
+                        multiplyRow(rgb, pointBits + y * pointStride, std::min(mine.pointWidth, width) * 3);
+                    }
+                });
+            if (!pointOk)
+                broken = true;
+        }
+    });
+    if (!done || broken)
+        return false;
+    // The shared rows, in band order; each thread takes page rows of its own.
     return forEachChunk(height, 64, [&](int64_t firstRow, int64_t endRow) {
-        for (size_t j = 0; j < bands.size(); ++j) {
-            const decoded &d = pictures[j];
-            const int64_t top = bands[j].top;
-            for (int64_t y = std::max(firstRow, top); y < std::min(endRow, top + d.frameHeight); ++y) {
-                const uint8_t *in = d.frame.data() + (y - top) * d.frameWidth;
-                uint8_t *out = frameBits + y * frameStride;
-                const int64_t columns = std::min(d.frameWidth, width);
-                for (int64_t x = 0; x < columns; ++x)
-                    if (in[x] != white)
-                        out[x] = multiply(out[x], in[x]);
+        for (const sharedRows &mine : kept) {
+            for (size_t i = 0; i < mine.frameRows.size(); ++i) {
+                const int64_t y = mine.frameRows[i];
+                if (y >= firstRow && y < endRow)
+                    multiplyRow(mine.frame.data() + i * size_t(mine.frameWidth), frameBits + y * frameStride,
+                                std::min(mine.frameWidth, width));
             }
-            for (int64_t y = std::max(firstRow, top); y < std::min(endRow, top + d.pointHeight); ++y) {
-                const uint8_t *in = d.point.data() + (y - top) * d.pointWidth * 3;
-                uint8_t *out = pointBits + y * pointStride;
-                const int64_t values = std::min(d.pointWidth, width) * 3;
-                for (int64_t i = 0; i < values; ++i)
-                    if (in[i] != white)
-                        out[i] = multiply(out[i], in[i]);
+            for (size_t i = 0; i < mine.pointRows.size(); ++i) {
+                const int64_t y = mine.pointRows[i];
+                if (y >= firstRow && y < endRow)
+                    multiplyRow(mine.point.data() + i * size_t(mine.pointWidth) * 3, pointBits + y * pointStride,
+                                std::min(mine.pointWidth, width) * 3);
             }
         }
     });

@@ -158,6 +158,104 @@ bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> 
     return encodePng(width, height, entries, rowFeed{nullptr, source}, png);
 }
 
+namespace {
+
+// The header read and the transforms set to 8-bit RGB; False when the rows
+// would not be 3 bytes a pixel. `passes` is 1 for a picture that is not interlaced.
+bool readHeader(png_structp png, png_infop info, png_uint_32 &width, png_uint_32 &height, int &passes)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    return png_get_rowbytes(png, info) == size_t(width) * 3;
+}
+
+bool readOneRow(png_structp png, uint8_t *row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+bool readWhole(png_structp png, std::vector<png_bytep> &rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows.data());
+    return true;
+}
+
+bool readEnd(png_structp png)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool readRowByRow(png_structp png, png_infop info,
+                  const std::function<bool(int64_t width, int64_t height)> &size,
+                  const std::function<void(int64_t y, const uint8_t *rgb)> &row)
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int passes = 1;
+    if (!readHeader(png, info, width, height, passes) || !size(int64_t(width), int64_t(height)))
+        return false;
+    if (passes > 1) {
+        std::vector<uint8_t> rgb(size_t(width) * height * 3);
+        std::vector<png_bytep> rows(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = rgb.data() + size_t(y) * width * 3;
+        if (!readWhole(png, rows))
+            return false;
+        for (png_uint_32 y = 0; y < height; ++y)
+            row(int64_t(y), rows[y]);
+    } else {
+        std::vector<uint8_t> one(size_t(width) * 3);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (!readOneRow(png, one.data()))
+                return false;
+            row(int64_t(y), one.data());
+        }
+    }
+    return readEnd(png);
+}
+
+} // namespace
+
+bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t width, int64_t height)> &size,
+                      const std::function<void(int64_t y, const uint8_t *rgb)> &row)
+{
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
+    if (!reader)
+        return false;
+    png_infop info = png_create_info_struct(reader);
+    if (!info) {
+        png_destroy_read_struct(&reader, nullptr, nullptr);
+        return false;
+    }
+    pngReadState state{&png, 0};
+    png_set_read_fn(reader, &state, takeBytes);
+    bool ok = false;
+    try {
+        ok = readRowByRow(reader, info, size, row);
+    } catch (...) {
+        ok = false;
+    }
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return ok;
+}
+
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)
 {
     png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);

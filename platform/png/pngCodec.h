@@ -25,3 +25,11 @@ bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> 
 
 // Decodes any PNG into 8-bit RGB, 3 bytes per pixel, rows top first (alpha dropped).
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb);
+
+// Decodes any PNG into 8-bit RGB one row at a time, top first: size(width,
+// height) once the header is read (False stops the decoding), then row(y, rgb)
+// for every row, its 3 x width bytes valid during the call only. Only an
+// interlaced picture is held whole while it decodes. False when the data does
+// not decode or size refused it; rows given before a failure stay given.
+bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t width, int64_t height)> &size,
+                      const std::function<void(int64_t y, const uint8_t *rgb)> &row);

@@ -99,6 +99,9 @@ TEST(markComposition, aBrokenBandPictureIsRefused)
     pagePictures page;
     ASSERT_TRUE(page.allocate(10, 10));
     EXPECT_FALSE(page.joinBands({{pngOf(whitePicture(10, 4)), pngOf(whitePicture(10, 4)), 0}, {"not a png", pngOf(whitePicture(10, 4)), 4}}));
+    // A picture whose header reads but whose rows stop short.
+    const QByteArray whole = pngOf(whitePicture(10, 4));
+    EXPECT_FALSE(page.joinBands({{pngOf(whitePicture(10, 4)), whole.left(whole.size() - 20), 0}}));
 }
 
 // The outlines the whole-page way: the edge operation on the whole frame picture, inverted.
