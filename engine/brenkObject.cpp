@@ -258,6 +258,8 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
         progress = std::make_shared<progressObject>(pageCount);
     progress->pageIndex = page;
     resetPageParameter();
+    aheadAfterWidth_ = 0;
+    aheadAfterHeight_ = 0;
 
     QStringList rasters = inputfiles;
     if (isPdfType(fileFormat())) {
@@ -274,6 +276,11 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     const std::optional<std::vector<QImage>> marked = processDifference(rasters, area);
     if (!marked)
         return;
+    // The next page is drawn once the comparison's own pictures are gone:
+    // beside the workers and the page pictures its two drawings would raise
+    // the inspection's peak by half. It still overlaps storing this page.
+    if (aheadAfterWidth_ > 0)
+        startRenderAhead(page + 1, aheadAfterWidth_, aheadAfterHeight_);
     stage = codeTemporaryFile;
     if (!temporarySavings(*marked))
         return;

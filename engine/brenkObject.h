@@ -186,6 +186,10 @@ private:
     // The next page, drawn while this one is compared; it uses the kept
     // inputs, so it ends before they are touched or closed.
     std::shared_ptr<pdfPageAhead> ahead_;
+    // The page size of the current page once its rasters are drawn and the
+    // next page may be drawn ahead; 0 when it may not.
+    int64_t aheadAfterWidth_ = 0;
+    int64_t aheadAfterHeight_ = 0;
     std::shared_ptr<cmykDisplayTransform> displayTransform_;
     QStringList displayTransformProfiles_;
 };

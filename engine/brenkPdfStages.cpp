@@ -131,8 +131,8 @@ int64_t renderGuarded(const pdfSideRendering &side)
 
 } // namespace
 
-// The next page of both documents, drawn on threads of their own while the
-// current page is loaded, compared and stored. Its rasters lie under names of
+// The next page of both documents, drawn on threads of their own once the
+// current page is compared, while it is stored. Its rasters lie under names of
 // their own until that page's turn comes; they are taken then only when the
 // page is drawn exactly as its turn would draw it, and are otherwise dropped.
 struct pdfPageAhead {
@@ -354,7 +354,8 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
         return false;
     const QStringList adjusted = pdf_adjustedPagesize(inputfiles, boxes);
     if (adjusted.isEmpty() && takeRenderAhead(ahead, progress->pageIndex, boxes, rasters)) {
-        startRenderAhead(progress->pageIndex + 1, width, height);
+        aheadAfterWidth_ = width;
+        aheadAfterHeight_ = height;
         return true;
     }
     ahead.reset();
@@ -393,6 +394,7 @@ bool brenkObject::pdfPageRasters(QStringList &rasters)
     }
     rasters.clear();
     rasters << sides[0].raster << sides[1].raster;
-    startRenderAhead(progress->pageIndex + 1, width, height);
+    aheadAfterWidth_ = width;
+    aheadAfterHeight_ = height;
     return true;
 }
