@@ -3,6 +3,8 @@
 // layout, as a user's keyboard would.
 #include "viewerTestSupport.h"
 
+#include "support/xDesktop.h"
+
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
@@ -13,7 +15,6 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 
@@ -46,9 +47,9 @@ protected:
     // Runs xdotool, then lets the events it made arrive.
     void xdo(const QStringList &arguments)
     {
-        QProcess tool;
-        tool.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(tool.waitForFinished(10000)) << arguments.join(u' ').toStdString();
+        bool finished = false;
+        xdotool(arguments, QProcessEnvironment::systemEnvironment(), 10000, &finished);
+        ASSERT_TRUE(finished) << arguments.join(u' ').toStdString();
         QTest::qWait(150);
     }
     void pointerTo(QPoint onCanvas)
