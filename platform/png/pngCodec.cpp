@@ -233,8 +233,11 @@ bool readRowByRow(png_structp png, png_infop info,
 
 } // namespace
 
-bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t width, int64_t height)> &size,
-                      const std::function<void(int64_t y, const uint8_t *rgb)> &row)
+namespace {
+
+// Runs `read` on a reader over the bytes of `png`; a libpng error ends it
+// with false, and the reader is gone either way.
+bool readPng(const QByteArray &png, const std::function<bool(png_structp, png_infop)> &read)
 {
     png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
     if (!reader)
@@ -248,7 +251,7 @@ bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t wi
     png_set_read_fn(reader, &state, takeBytes);
     bool ok = false;
     try {
-        ok = readRowByRow(reader, info, size, row);
+        ok = read(reader, info);
     } catch (...) {
         ok = false;
     }
@@ -256,25 +259,18 @@ bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t wi
     return ok;
 }
 
+} // namespace
+
+bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t width, int64_t height)> &size,
+                      const std::function<void(int64_t y, const uint8_t *rgb)> &row)
+{
+    return readPng(png, [&](png_structp reader, png_infop info) { return readRowByRow(reader, info, size, row); });
+}
+
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)
 {
-    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failWithJump, silentWarning);
-    if (!reader)
-        return false;
-    png_infop info = png_create_info_struct(reader);
-    if (!info) {
-        png_destroy_read_struct(&reader, nullptr, nullptr);
-        return false;
-    }
-    pngReadState state{&png, 0};
-    png_set_read_fn(reader, &state, takeBytes);
-    bool ok = false;
-    try {
+    return readPng(png, [&](png_structp reader, png_infop info) {
         std::vector<png_bytep> rows;
-        ok = readRows(reader, info, width, height, rgb, rows);
-    } catch (...) {
-        ok = false;
-    }
-    png_destroy_read_struct(&reader, &info, nullptr);
-    return ok;
+        return readRows(reader, info, width, height, rgb, rows);
+    });
 }
