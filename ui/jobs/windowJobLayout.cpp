@@ -9,7 +9,6 @@
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/controls/houseControl.h"
-#include "ui/jobs/jobCaptions.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/preset/presetContainer.h"
 #include "shared/houseFont.h"
@@ -385,7 +384,4 @@ void windowJob::placePageControls()
                 child->setGeometry(place.toRect().translated(-origin));
         }
     }
-    for (LabelUnity *caption : findChildren<LabelUnity *>())
-        if (!parameters->isAncestorOf(caption))
-            fitCaption(caption);
 }

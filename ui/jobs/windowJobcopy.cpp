@@ -1,7 +1,6 @@
 #include "ui/jobs/windowJobcopy.h"
 
 #include "ui/controls/LabelUnity.h"
-#include "ui/jobs/jobCaptions.h"
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
@@ -45,7 +44,6 @@ windowJobcopy::windowJobcopy(QWidget *parent)
     closeButton->setFocusPolicy(Qt::NoFocus);
     connect(closeButton, &QPushButton::clicked, this, &windowJobcopy::btnClose_Action);
     openHouseControls(this);
-    fitCaption(nameCaption);
 
     houseMenuBar::bind(this, QStringLiteral("menuItem_close"), [this] { _menuItem_close_Action(); });
     houseMenuBar::bind(this, QStringLiteral("menuItem_info"), [this] { _menuItem_info_Action(); });

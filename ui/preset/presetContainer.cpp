@@ -329,67 +329,9 @@ void presetContainer::open()
     if (!beginOpen(this))
         return;
     canAlignment->setVisible(true);
-    // The controls open right after the panel; they are opened here so that
-    // their texts can be measured in the house font.
+    // The controls open right after the panel.
     openHouseControls(this);
-    fitTexts();
     emit Open();
-}
-
-void presetContainer::fitTexts()
-{
-    // The installed Japanese face sets wider than the one the layout was drawn
-    // for. A text that would be cut takes the free room beside it; nothing
-    // moves over a neighbouring control.
-    const auto textWidth = [](const QLabel *label) {
-        return label->fontMetrics().horizontalAdvance(label->text()) + 1;
-    };
-    // The rows below the sliders: caption, switch, its caption, popup. Each
-    // column starts where the design puts it, or further right when a text of
-    // the column before needs the room; the popups of all rows stay aligned.
-    struct toggleRow {
-        QLabel *caption;
-        CheckBoxUnity *box;
-        LabelUnity *label;
-        PopupUnity *popup;
-    };
-    const toggleRow rows[] = {{texOther(39), checkPointColor, texPointColor, popPointColor},
-                              {texOther(40), checkBorderColor, texBorderColor, popBorderColor},
-                              {texOther(41), checkHeaderVisible, texHeaderVisible, popHeaderState}};
-    int boxX = checkPointColor->x();
-    int labelWidth = texPointColor->width();
-    for (const toggleRow &row : rows) {
-        boxX = std::max(boxX, row.caption->x() + textWidth(row.caption) + 1);
-        labelWidth = std::max(labelWidth, textWidth(row.label));
-    }
-    const int labelX = std::max(texPointColor->x(), boxX + (texPointColor->x() - checkPointColor->x()));
-    const int popupX = std::max(popPointColor->x(), labelX + labelWidth + 1);
-    const int popupRoom = texAlignment->mapTo(this, QPoint(0, 0)).x() - 10 - popupX;
-    for (const toggleRow &row : rows) {
-        row.caption->resize(boxX - 1 - row.caption->x(), row.caption->height());
-        row.box->move(boxX, row.box->y());
-        row.label->setGeometry(labelX, row.label->y(), labelWidth, row.label->height());
-    }
-    for (PopupUnity *popup : {popBaseImage, popPointColor, popBorderColor, popHeaderState})
-        popup->setGeometry(popupX, popup->y(), std::max(popup->width(), std::min(popup->sizeHint().width(), popupRoom)),
-                           popup->height());
-
-    // A unit grows to the left, over the spare left part of its value's box;
-    // the values are right-aligned and a few digits wide.
-    for (int box = 0; box < 6; ++box) {
-        const sliderBox &b = sliderBoxes()[box];
-        QWidget *unit = b.unitIsOther ? static_cast<QWidget *>(texOther(b.unit.index))
-                                      : static_cast<QWidget *>(texSlider(b.unit.index));
-        LabelUnity *value = valueLabels[static_cast<size_t>(b.frame)];
-        const int grow = unit->sizeHint().width() - unit->width();
-        if (grow <= 0)
-            continue;
-        const int valueNeed = QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("888")) + 2;
-        const int room = std::max(0, unit->x() - 2 - (value->x() + valueNeed));
-        const int taken = std::min(grow, room);
-        unit->setGeometry(unit->x() - taken, unit->y(), unit->width() + taken, unit->height());
-        value->resize(std::min(value->width(), unit->x() - 2 - value->x()), value->height());
-    }
 }
 
 presetContainer_rectSlider *presetContainer::rectSlider(int index) const

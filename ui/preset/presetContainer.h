@@ -143,8 +143,6 @@ private:
     // Sets the popups and the picker in step with their switches, which emit
     // nothing when a load leaves their value unchanged.
     void syncDependents();
-    // Widens texts that the house font would cut, into free room only.
-    void fitTexts();
 
     std::array<QSlider *, 6> sliders{};
     std::array<LabelUnity *, 6> valueLabels{};

@@ -52,17 +52,6 @@ QFrame *separatorBar(QWidget *parent)
     return bar;
 }
 
-// A caption wider than its button at the house size is set smaller until it
-// fits, rather than being cut at both ends.
-void fitCaption(QPushButton *button)
-{
-    QFont font = button->font();
-    const int room = button->width() - 10;
-    while (houseFontSize(font) > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
-        setHouseFontSize(font, houseFontSize(font) - 1);
-    button->setFont(font);
-}
-
 } // namespace
 
 windowDisplay::windowDisplay(brenkRef engine, QWidget *parent) : QMainWindow(parent), brenk(std::move(engine))
@@ -77,8 +66,6 @@ windowDisplay::windowDisplay(brenkRef engine, QWidget *parent) : QMainWindow(par
     for (LabelUnity *label : texType)
         label->size(2);
     texPage->size(0);
-    for (QPushButton *button : {btnImage[0], btnImage[1], btnAuto})
-        fitCaption(button);
     Event_Open();
 }
 
