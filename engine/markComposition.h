@@ -32,7 +32,7 @@ struct pagePictures {
 // tiles of `tileSide` that lie near marks, each widened by the operation's
 // reach, which gives the same pixels as running it on the whole page. A null
 // layer when the frame holds no mark; False when the operation fails.
-bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide = 64);
+bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSide = 256);
 
 struct markSettings {
     bool borderColorEnabled = false;

@@ -46,6 +46,8 @@ public:
     using brenkObject::brenkObject;
     std::map<std::string, double> stages{{"rasterise", 0}, {"load", 0},  {"workers", 0}, {"compose", 0},
                                          {"count", 0},     {"write", 0}, {"output", 0}};
+    // The comparison's own steps, summed over the pages.
+    std::map<std::string, double> steps;
 
 protected:
     bool pdfPageRasters(QStringList &rasters) override
@@ -82,6 +84,12 @@ protected:
         stages["count"] += times.count;
         // Joining, outlines, marking and whatever lies between the measured steps.
         stages["compose"] += std::max(total - workers - times.count, 0.0);
+        steps["splitting"] += times.splitting;
+        steps["first_starts"] += times.firstStarts;
+        steps["reading_back"] += times.readingBack;
+        steps["joining"] += times.joining;
+        steps["outlines"] += times.outlines;
+        steps["marking"] += times.marking;
         return marked;
     }
     bool temporarySavings(const std::vector<QImage> &marked) override
@@ -289,6 +297,9 @@ int main(int argc, char **argv)
     QJsonObject stages;
     for (const auto &[name, seconds] : engine.stages)
         stages.insert(QString::fromStdString(name), seconds);
+    QJsonObject steps;
+    for (const auto &[name, seconds] : engine.steps)
+        steps.insert(QString::fromStdString(name), seconds);
     const QJsonObject line{{QStringLiteral("pages"), qint64(engine.pageCount)},
                            {QStringLiteral("differences"), differences},
                            {QStringLiteral("error"), qint64(engine.error)},
@@ -296,6 +307,7 @@ int main(int argc, char **argv)
                            {QStringLiteral("dpi"), given.dpi},
                            {QStringLiteral("wall_s"), wallSeconds},
                            {QStringLiteral("stages"), stages},
+                           {QStringLiteral("comparison_steps"), steps},
                            {QStringLiteral("mutool_render_s"), mutoolSeconds},
                            {QStringLiteral("peak_rss_server_kb"), qint64(peakKilobytes())},
                            {QStringLiteral("peak_rss_worker_kb"), qint64(workerPeak)},

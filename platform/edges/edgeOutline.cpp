@@ -9,12 +9,16 @@ namespace {
 void initialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        // Callers run pictures on threads of their own; a team of threads
-        // inside every small picture costs more than it gives.
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    // Callers run pictures on threads of their own; a team of threads inside
+    // every small picture costs more than it gives. The thread limit is
+    // OpenMP's team size, which each calling thread keeps for itself, so
+    // every thread sets it before its first picture.
+    thread_local bool limited = false;
+    if (!limited) {
         MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
-    });
+        limited = true;
+    }
 }
 
 } // namespace
