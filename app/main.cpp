@@ -1,7 +1,9 @@
 #include "app/App.h"
+#include "platform/memory/largeMemoryPages.h"
 
 int main(int argc, char *argv[])
 {
+    restartWithLargeMemoryPages(argv);
     // Pictures come in three scales; the screen's own factor is used as it is.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     App application(argc, argv);

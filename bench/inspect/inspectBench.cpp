@@ -8,6 +8,7 @@
 #include "engine/pageComparison.h"
 #include "engine/saveSettingChoice.h"
 #include "output/resultOutput.h"
+#include "platform/memory/largeMemoryPages.h"
 #include "shared/coreObject.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -218,6 +220,14 @@ double mutoolRenderSeconds(const options &given)
         if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
             return 0;
         QProcess mutool;
+        // The bare render runs as mutool runs on its own, on small pages.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::string tunables =
+            tunablesWithoutLargePages(environment.value(QStringLiteral("GLIBC_TUNABLES")).toStdString());
+        environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+        if (!tunables.empty())
+            environment.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromStdString(tunables));
+        mutool.setProcessEnvironment(environment);
         QElapsedTimer timer;
         timer.start();
         mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-c"),
@@ -235,6 +245,8 @@ double mutoolRenderSeconds(const options &given)
 
 int main(int argc, char **argv)
 {
+    // As the server: the engine and its workers on large memory pages.
+    restartWithLargeMemoryPages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
