@@ -78,7 +78,14 @@ void restartWithLargeMemoryPages(char *argv[])
         return;
     if (setenv("GLIBC_TUNABLES", tunablesWithLargePages(tunables).c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv);
+    // The program's own file by its own name, so that the process keeps its
+    // name (the kernel names a process after the file it starts).
+    std::vector<char> self(4096);
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length > 0 && size_t(length) < self.size() - 1) {
+        self[size_t(length)] = '\0';
+        execv(self.data(), argv);
+    }
     // Not started again: go on as before, and let no child take the request
     // for one this program never had.
     if (given)

@@ -52,23 +52,25 @@ QStringList probe(const QString &tunables, const QStringList &arguments)
 
 } // namespace
 
-// The program is started again in its own process with every argument as it
-// was; a request or a refusal the user gave stands.
+// The program is started again in its own process, under its own name, with
+// every argument as it was; a request or a refusal the user gave stands.
 TEST(largeMemoryPages, restartKeepsTheProcessAndItsArguments)
 {
     const QStringList arguments{QStringLiteral("a b"), QStringLiteral(""), QStringLiteral("新版.pdf")};
     const QStringList lines = probe(QStringLiteral("glibc.malloc.arena_max=4"), arguments);
-    ASSERT_EQ(lines.size(), 2 + arguments.size() + 1) << lines.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(lines.size(), 3 + arguments.size() + 1) << lines.join(QLatin1Char('|')).toStdString();
     const QStringList pids = lines.at(0).split(QLatin1Char(' '));
     ASSERT_EQ(pids.size(), 2);
     EXPECT_EQ(pids.at(0), pids.at(1));
+    // The kernel keeps fifteen characters of the name.
+    EXPECT_EQ(lines.at(1), QStringLiteral("brenk_large_pages_probe").left(15));
     if (largePagesOnRequest())
-        EXPECT_EQ(lines.at(1), QStringLiteral("glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1"));
+        EXPECT_EQ(lines.at(2), QStringLiteral("glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1"));
     else
-        EXPECT_EQ(lines.at(1), QStringLiteral("glibc.malloc.arena_max=4"));
-    EXPECT_EQ(lines.mid(2, arguments.size()), arguments);
+        EXPECT_EQ(lines.at(2), QStringLiteral("glibc.malloc.arena_max=4"));
+    EXPECT_EQ(lines.mid(3, arguments.size()), arguments);
 
-    EXPECT_EQ(probe(QStringLiteral("glibc.malloc.hugetlb=0"), {}).value(1), QStringLiteral("glibc.malloc.hugetlb=0"));
-    EXPECT_EQ(probe(QString(), {}).value(1),
+    EXPECT_EQ(probe(QStringLiteral("glibc.malloc.hugetlb=0"), {}).value(2), QStringLiteral("glibc.malloc.hugetlb=0"));
+    EXPECT_EQ(probe(QString(), {}).value(2),
               largePagesOnRequest() ? QStringLiteral("glibc.malloc.hugetlb=1") : QStringLiteral("(none)"));
 }
