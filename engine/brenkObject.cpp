@@ -277,12 +277,15 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     if (!marked)
         return;
     // The next page is drawn once the comparison's own pictures are gone:
-    // beside the workers and the page pictures its two drawings would raise
-    // the inspection's peak by half. It still overlaps storing this page.
+    // beside the workers and the page pictures its drawings would raise the
+    // inspection's peak by half. Its old side overlaps storing this page, its
+    // new side starts once the page is stored.
     if (aheadAfterWidth_ > 0)
         startRenderAhead(page + 1, aheadAfterWidth_, aheadAfterHeight_);
     stage = codeTemporaryFile;
-    if (!temporarySavings(*marked))
+    const bool stored = temporarySavings(*marked);
+    releaseRenderAhead();
+    if (!stored)
         return;
     panelUpdateAll();
 }

@@ -175,6 +175,8 @@ private:
                          QStringList &rasters);
     // Ends a drawing ahead at once and removes its files.
     void dropRenderAhead();
+    // Lets the new side of the next page be drawn: the current page is stored.
+    void releaseRenderAhead();
     // The CMYK display transform between the two profiles, made on the first
     // CMYK page and kept for the others: null when it cannot be made.
     std::shared_ptr<const cmykDisplayTransform> displayTransform();

@@ -1,3 +1,5 @@
+#include <condition_variable>
+#include <mutex>
 // The PDF path of a page: measuring the two pages, laying pages of different
 // sizes on one common page, and rendering each side to a CMYK raster file.
 
@@ -131,10 +133,13 @@ int64_t renderGuarded(const pdfSideRendering &side)
 
 } // namespace
 
-// The next page of both documents, drawn on threads of their own once the
-// current page is compared, while it is stored. Its rasters lie under names of
-// their own until that page's turn comes; they are taken then only when the
-// page is drawn exactly as its turn would draw it, and are otherwise dropped.
+// The next page of both documents, drawn on threads of their own: the old
+// side once the current page is compared, while it is stored, the new side
+// once it is stored. Each side's drawing holds two page rasters (MuPDF draws
+// the overprint on a copy); both beside the stored page's four pictures took
+// the server past a gigabyte at 600 dpi. Its rasters lie under names of their
+// own until that page's turn comes; they are taken then only when the page is
+// drawn exactly as its turn would draw it, and are otherwise dropped.
 struct pdfPageAhead {
     int64_t pageIndex = -1;
     pdfPageBox boxes[2];
@@ -144,8 +149,25 @@ struct pdfPageAhead {
     int64_t codes[2] = {codePdf, codePdf};
     pdfRenderStop stops[2];
     std::thread threads[2];
+    std::mutex gate;
+    std::condition_variable opened;
+    bool secondMayStart = false;
 
     ~pdfPageAhead() { drop(); }
+    // The new side's drawing waits for this, or for the drawing to be dropped.
+    void releaseSecond()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gate);
+            secondMayStart = true;
+        }
+        opened.notify_all();
+    }
+    void waitForSecond()
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        opened.wait(lock, [this] { return secondMayStart; });
+    }
     void finish()
     {
         for (std::thread &thread : threads) {
@@ -158,6 +180,7 @@ struct pdfPageAhead {
     {
         for (pdfRenderStop &stop : stops)
             stop.stop();
+        releaseSecond();
         finish();
         for (const pdfSideRendering &side : sides) {
             if (!side.raster.isEmpty())
@@ -180,6 +203,12 @@ struct pdfPageAhead {
         return true;
     }
 };
+
+void brenkObject::releaseRenderAhead()
+{
+    if (ahead_)
+        ahead_->releaseSecond();
+}
 
 void brenkObject::dropRenderAhead()
 {
@@ -245,7 +274,11 @@ void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t 
         try {
             for (int i = 0; i < 2; ++i) {
                 pdfPageAhead *raw = ahead.get();
-                ahead->threads[i] = std::thread([raw, i] { raw->codes[i] = renderGuarded(raw->sides[i]); });
+                ahead->threads[i] = std::thread([raw, i] {
+                    if (i == 1)
+                        raw->waitForSecond();
+                    raw->codes[i] = renderGuarded(raw->sides[i]);
+                });
             }
         } catch (const std::system_error &) {
             // Without threads the page is drawn in its turn.

@@ -74,16 +74,9 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     const int64_t n = bandCount(height, setup.processors);
     showMessage(engine, inputNames(engine) + QStringLiteral(" の検版準備中..."));
 
+    // The page pictures are made once the workers have ended: beside the
+    // workers' memory they would only wait.
     pagePictures page;
-    try {
-        if (!page.allocate(width, height)) {
-            engine.error = codeMemory;
-            return std::nullopt;
-        }
-    } catch (const std::bad_alloc &) {
-        engine.error = codeMemory;
-        return std::nullopt;
-    }
 
     bandJobSettings job;
     job.program = setup.program;
@@ -137,6 +130,10 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     showProgress(engine);
 
     try {
+        if (!page.allocate(width, height)) {
+            engine.error = codeMemory;
+            return std::nullopt;
+        }
         std::vector<pagePictures::band> bands;
         for (size_t j = 0; j < workers.bandCount(); ++j) {
             if (engine.userCancel())

@@ -7,8 +7,10 @@
 #include "shared/coreObject.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <string>
@@ -652,4 +654,58 @@ TEST_F(PdfPathTest, ThePageDrawnAheadGoesWithACancelAndIsNotTakenWhenStale)
     EXPECT_EQ(stale->error, 18);
     EXPECT_TRUE(aheadFiles().isEmpty());
     EXPECT_EQ(stale->compared.size(), 1u);
+}
+
+namespace {
+
+// Notes, while each page is stored, which sides of the next page have been
+// drawn ahead; it waits for the old side's drawing first, so the new side's
+// would have been drawn by then too if it were drawn at the same time.
+class aheadWatchingEngine : public pdfEngine {
+public:
+    using pdfEngine::pdfEngine;
+    std::vector<std::pair<bool, bool>> drawnWhileStored;   // per stored page: old side, new side
+
+protected:
+    bool temporarySavings(const std::vector<QImage> &marked) override
+    {
+        const auto next = [this](int64_t side) {
+            return QFileInfo(QDir(temporaryFolder()).filePath(renderFileName(key(), side) + QStringLiteral(".next")));
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (progress && progress->pageIndex + 1 < pageCount && !next(0).exists() && waited.elapsed() < 10000)
+            QThread::msleep(10);
+        QThread::msleep(300);
+        drawnWhileStored.emplace_back(next(0).exists(), next(1).exists());
+        return pdfEngine::temporarySavings(marked);
+    }
+};
+
+} // namespace
+
+// The old side of the next page is drawn while the current page is stored,
+// the new side only once it is stored: both drawings beside the stored page's
+// pictures would take the most memory of the whole inspection.
+TEST_F(PdfPathTest, TheNextPagesNewSideIsDrawnOnceThePageIsStored)
+{
+    std::vector<fixturePage> pages;
+    for (int p = 0; p < 3; ++p)
+        pages.push_back({"/MediaBox [0 0 400 400]", "0 0 0 1 k " + std::to_string(p * 50) + " 0 40 40 re f"});
+    const QStringList files = {pdf(QStringLiteral("old.pdf"), pages), pdf(QStringLiteral("new.pdf"), pages)};
+    auto job = std::make_shared<jobObject>();
+    job->pdfResolution = 72;
+    auto engine = std::make_shared<aheadWatchingEngine>(job, files, files);
+    ASSERT_TRUE(engine->standby(false));
+    for (int64_t page = 0; page < 3; ++page) {
+        engine->run(page);
+        ASSERT_EQ(engine->error, 0) << page;
+    }
+    const std::vector<std::pair<bool, bool>> expected{{true, false}, {true, false}, {false, false}};
+    EXPECT_EQ(engine->drawnWhileStored, expected);
+    // Every page was compared as drawn: the mark moves 50 points a page.
+    ASSERT_EQ(engine->compared.size(), 3u);
+    for (size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(engine->compared[p][0].pixels, engine->compared[p][1].pixels) << p;
+    EXPECT_NE(engine->compared[1][1].pixels, engine->compared[2][1].pixels);
 }
