@@ -21,7 +21,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <future>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -234,6 +236,7 @@ bool brenkObject::standbySteps(bool copy, int64_t &stage)
         return false;
     }
     progress = std::make_shared<progressObject>(pageCount);
+    startDisplayTransform();
     return true;
 }
 
@@ -417,20 +420,52 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     return true;
 }
 
+QStringList brenkObject::displayProfiles() const
+{
+    return {profilePath(QStringLiteral("Generic CMYK Profile.icc")), profilePath(QStringLiteral("Generic RGB Profile.icc"))};
+}
+
+void brenkObject::startDisplayTransform()
+{
+    displayTransformAhead_ = {};
+    displayTransformAheadProfiles_ = displayProfiles();
+    const QStringList profiles = displayTransformAheadProfiles_;
+    try {
+        displayTransformAhead_ = std::async(std::launch::async, [profiles]() -> std::shared_ptr<cmykDisplayTransform> {
+                                     auto transform = std::make_shared<cmykDisplayTransform>();
+                                     if (!transform->open(profiles.at(0), profiles.at(1)))
+                                         return nullptr;
+                                     return transform;
+                                 }).share();
+    } catch (...) {
+        // Without a thread the first CMYK page makes it.
+        displayTransformAhead_ = {};
+    }
+}
+
 std::shared_ptr<const cmykDisplayTransform> brenkObject::displayTransform()
 {
-    const QStringList profiles{profilePath(QStringLiteral("Generic CMYK Profile.icc")),
-                               profilePath(QStringLiteral("Generic RGB Profile.icc"))};
+    const QStringList profiles = displayProfiles();
     // Opening the profiles and building the transform costs as much as
-    // converting a small page; the pages of one inspection share it.
+    // converting a small page; the pages of one inspection share it, and
+    // standby starts making it while the first page is drawn.
     // A profile that has gone since ends the page as it would have on the first.
-    if (displayTransform_ && displayTransformProfiles_ == profiles && QFileInfo::exists(profiles.at(0))
-        && QFileInfo::exists(profiles.at(1)))
+    const bool present = QFileInfo::exists(profiles.at(0)) && QFileInfo::exists(profiles.at(1));
+    if (displayTransform_ && displayTransformProfiles_ == profiles && present)
         return displayTransform_;
     displayTransform_.reset();
-    auto transform = std::make_shared<cmykDisplayTransform>();
-    if (!transform->open(profiles.at(0), profiles.at(1)))
-        return nullptr;
+    std::shared_ptr<cmykDisplayTransform> transform;
+    if (displayTransformAhead_.valid()) {
+        const auto ahead = std::exchange(displayTransformAhead_, {});
+        if (displayTransformAheadProfiles_ == profiles && present)
+            transform = ahead.get();
+    }
+    // Made here when none was made ahead from these profiles, or that failed.
+    if (!transform) {
+        transform = std::make_shared<cmykDisplayTransform>();
+        if (!transform->open(profiles.at(0), profiles.at(1)))
+            return nullptr;
+    }
     displayTransform_ = transform;
     displayTransformProfiles_ = profiles;
     return displayTransform_;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -194,6 +195,11 @@ private:
     int64_t aheadAfterHeight_ = 0;
     std::shared_ptr<cmykDisplayTransform> displayTransform_;
     QStringList displayTransformProfiles_;
+    // The transform made on a thread of its own from standby on, from these profiles.
+    void startDisplayTransform();
+    QStringList displayProfiles() const;
+    std::shared_future<std::shared_ptr<cmykDisplayTransform>> displayTransformAhead_;
+    QStringList displayTransformAheadProfiles_;
 };
 
 using brenkRef = std::shared_ptr<brenkObject>;

@@ -178,6 +178,29 @@ TEST_F(RasterLoadingTest, MissingOrBadProfile)
     }
 }
 
+// Standby makes the display transform ahead; a profile gone before the first
+// page is loaded still ends that page with 21.
+TEST_F(RasterLoadingTest, ProfileGoneAfterStandby)
+{
+    const tiffFixture f = solidRaster(4, 4, 4, 5, {0, 0, 0, 0});
+    ASSERT_TRUE(f.write(inputPath("old.tif")));
+    ASSERT_TRUE(f.write(inputPath("new.tif")));
+    const QString profile = inputPath("cmyk.icc");
+    ASSERT_TRUE(QFile::copy(core()->colorProfilePath(QStringLiteral("Generic CMYK Profile.icc")), profile));
+    auto kept = makeEngine({inputPath("old.tif"), inputPath("new.tif")});
+    kept->cmykProfileOverride = profile;
+    ASSERT_TRUE(kept->standby(false));
+    EXPECT_TRUE(kept->tif_readingContent(kept->inputfiles));
+    EXPECT_EQ(kept->error, 0);
+
+    auto gone = makeEngine({inputPath("old.tif"), inputPath("new.tif")});
+    gone->cmykProfileOverride = profile;
+    ASSERT_TRUE(gone->standby(false));
+    ASSERT_TRUE(QFile::remove(profile));
+    EXPECT_FALSE(gone->tif_readingContent(gone->inputfiles));
+    EXPECT_EQ(gone->error, 21);
+}
+
 TEST_F(RasterLoadingTest, RefusedPairs)
 {
     tiffFixture sixteen = solidRaster(4, 4, 3, 2, {});
