@@ -92,6 +92,7 @@ brenkObject::~brenkObject()
 
 void brenkObject::destructor()
 {
+    dropUnmarkedCoding();
     closePdfInputs();
     job.reset();
 }
@@ -143,6 +144,7 @@ void brenkObject::setUserCancel(bool value)
     userCancel_ = true;
     error = 14;
     dropRenderAhead();
+    dropUnmarkedCoding();
 }
 
 QString brenkObject::errorMessage() const
@@ -274,6 +276,7 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     stage = codeTiff;
     if (!tif_readingContent(rasters))
         return;
+    startUnmarkedCoding();
     const rectRef area = pageSize->clone();
     stage = codeMemory;
     const std::optional<std::vector<QImage>> marked = processDifference(rasters, area);
@@ -293,8 +296,42 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     panelUpdateAll();
 }
 
+void brenkObject::startUnmarkedCoding()
+{
+    dropUnmarkedCoding();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    // Shared copies: the thread only reads the pictures.
+    std::vector<QImage> shown = pictures;
+    try {
+        unmarkedCoding_ = std::async(std::launch::async, [shown = std::move(shown), stop] {
+            std::vector<const QImage *> list;
+            for (const QImage &picture : shown)
+                list.push_back(&picture);
+            std::vector<codedResultPicture> coded;
+            if (!codeResultPictures(list, coded, stop.get()))
+                coded.clear();
+            return coded;
+        });
+        unmarkedCodingStop_ = stop;
+    } catch (...) {
+        // Without a thread the pictures are coded with the marked ones.
+        unmarkedCoding_ = {};
+    }
+}
+
+void brenkObject::dropUnmarkedCoding()
+{
+    if (unmarkedCodingStop_)
+        *unmarkedCodingStop_ = true;
+    if (unmarkedCoding_.valid())
+        unmarkedCoding_.wait();
+    unmarkedCoding_ = {};
+    unmarkedCodingStop_.reset();
+}
+
 void brenkObject::resetPageParameter()
 {
+    dropUnmarkedCoding();
     dpi = 0;
     pixelByte = 0;
     colorSpace = 0;
@@ -539,7 +576,11 @@ bool brenkObject::pageFitsInMemory(int64_t width, int64_t height)
 bool brenkObject::temporarySavings(const std::vector<QImage> &marked)
 {
     const int64_t page = progress ? progress->pageIndex : 0;
-    if (!writeTemporaryResults(folderTemporary, uniqueKey, page, dpi, pictures, marked)) {
+    std::vector<codedResultPicture> coded;
+    if (unmarkedCoding_.valid())
+        coded = unmarkedCoding_.get();
+    unmarkedCodingStop_.reset();
+    if (!writeTemporaryResults(folderTemporary, uniqueKey, page, dpi, pictures, marked, std::move(coded))) {
         error = codeTemporaryFile;
         return false;
     }

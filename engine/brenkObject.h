@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/inspectionPanel.h"
+#include "engine/temporaryResults.h"
 #include "platform/pdf/pdfPageBox.h"
 #include "shared/jobObject.h"
 #include "shared/pointObject.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -200,6 +202,13 @@ private:
     QStringList displayProfiles() const;
     std::shared_future<std::shared_ptr<cmykDisplayTransform>> displayTransformAhead_;
     QStringList displayTransformAheadProfiles_;
+    // The current page's display pictures coded for their temporary files on
+    // a thread of their own while the page is compared. Ended at once (and
+    // its work dropped) by a cancel or the next page.
+    void startUnmarkedCoding();
+    void dropUnmarkedCoding();
+    std::future<std::vector<codedResultPicture>> unmarkedCoding_;
+    std::shared_ptr<std::atomic<bool>> unmarkedCodingStop_;
 };
 
 using brenkRef = std::shared_ptr<brenkObject>;

@@ -18,52 +18,73 @@ QString temporaryResultName(const QString &key, int64_t page, int64_t kind, int6
         + QStringLiteral(".tif");
 }
 
-bool writeTemporaryResults(const QString &folder, const QString &key, int64_t page, int64_t dpi,
-                           const std::vector<QImage> &unmarked, const std::vector<QImage> &marked)
+bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector<codedResultPicture> &coded,
+                        const std::atomic<bool> *stop)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    std::vector<const QImage *> pictures;
-    for (const std::vector<QImage> *kind : {&unmarked, &marked})
-        for (const QImage &picture : *kind)
-            pictures.push_back(&picture);
-    // The coding of all strips of all files is shared out among threads, in
-    // pieces of a few strips; the files are then written one after the other.
+    coded.assign(pictures.size(), codedResultPicture{});
+    // The coding of all strips of all pictures is shared out among threads,
+    // in pieces of a few strips.
     struct piece {
         size_t picture;
         int64_t first, end;
     };
     std::vector<piece> pieces;
-    std::vector<int64_t> rowsPerStrip(pictures.size(), 1);
-    std::vector<std::vector<QByteArray>> strips(pictures.size());
     int64_t allStrips = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i]->isNull())
             continue;
-        rowsPerStrip[i] = resultRowsPerStrip(pictures[i]->width());
-        strips[i].resize(size_t((pictures[i]->height() + rowsPerStrip[i] - 1) / rowsPerStrip[i]));
-        allStrips += int64_t(strips[i].size());
+        codedResultPicture &c = coded[i];
+        c.width = pictures[i]->width();
+        c.height = pictures[i]->height();
+        c.rowsPerStrip = resultRowsPerStrip(c.width);
+        c.strips.resize(size_t((c.height + c.rowsPerStrip - 1) / c.rowsPerStrip));
+        allStrips += int64_t(c.strips.size());
     }
     // Small pages have few strips: their pieces shrink so that every processor still gets some.
     const int64_t stripsPerPiece =
         std::clamp<int64_t>(allStrips / (4 * std::max(QThread::idealThreadCount(), 1)), 1, 32);
     for (size_t i = 0; i < pictures.size(); ++i) {
-        const auto count = int64_t(strips[i].size());
+        const auto count = int64_t(coded[i].strips.size());
         for (int64_t first = 0; first < count; first += stripsPerPiece)
             pieces.push_back({i, first, std::min(count, first + stripsPerPiece)});
     }
-    std::atomic<bool> coded{true};
+    std::atomic<bool> intact{true};
     forEachChunk(int64_t(pieces.size()), 1, [&](int64_t first, int64_t end) {
         std::vector<QByteArray> part;
-        for (int64_t p = first; p < end; ++p) {
+        for (int64_t p = first; p < end && intact; ++p) {
             const piece &c = pieces[size_t(p)];
-            if (!encodeRgbTiffStrips(*pictures[c.picture], rowsPerStrip[c.picture], c.first, c.end, part)) {
-                coded = false;
-                continue;
+            if ((stop && *stop)
+                || !encodeRgbTiffStrips(*pictures[c.picture], coded[c.picture].rowsPerStrip, c.first, c.end, part)) {
+                intact = false;
+                return;
             }
-            std::move(part.begin(), part.end(), strips[c.picture].begin() + c.first);
+            std::move(part.begin(), part.end(), coded[c.picture].strips.begin() + c.first);
         }
     });
+    return intact;
+}
+
+bool writeTemporaryResults(const QString &folder, const QString &key, int64_t page, int64_t dpi,
+                           const std::vector<QImage> &unmarked, const std::vector<QImage> &marked,
+                           std::vector<codedResultPicture> codedUnmarked)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    bool earlier = codedUnmarked.size() == unmarked.size();
+    for (size_t i = 0; earlier && i < unmarked.size(); ++i)
+        earlier = !unmarked[i].isNull() && codedUnmarked[i].width == unmarked[i].width()
+            && codedUnmarked[i].height == unmarked[i].height() && !codedUnmarked[i].strips.empty();
+    std::vector<const QImage *> toCode;
+    if (!earlier)
+        for (const QImage &picture : unmarked)
+            toCode.push_back(&picture);
+    for (const QImage &picture : marked)
+        toCode.push_back(&picture);
+    std::vector<codedResultPicture> coded;
+    const bool intact = codeResultPictures(toCode, coded);
+    if (earlier)
+        coded.insert(coded.begin(), std::make_move_iterator(codedUnmarked.begin()),
+                     std::make_move_iterator(codedUnmarked.end()));
     size_t index = 0;
     for (int64_t kind = 0; kind < 2; ++kind) {
         const std::vector<QImage> &list = kind == 0 ? unmarked : marked;
@@ -71,13 +92,13 @@ bool writeTemporaryResults(const QString &folder, const QString &key, int64_t pa
             const QString path = QDir(folder).filePath(temporaryResultName(key, page, kind, version));
             if (QFile::exists(path))
                 QFile::remove(path);
-            const QImage &picture = *pictures[index];
-            if (!coded || picture.isNull()
-                || !writeRgbTiffFromStrips(path, picture.width(), picture.height(), dpi, rowsPerStrip[index],
-                                           strips[index]))
+            const QImage &picture = list[size_t(version)];
+            const codedResultPicture &c = coded[index];
+            if (!intact || picture.isNull()
+                || !writeRgbTiffFromStrips(path, c.width, c.height, dpi, c.rowsPerStrip, c.strips))
                 return false;
             // The coded strips of a written file are no longer needed.
-            std::vector<QByteArray>().swap(strips[index]);
+            std::vector<QByteArray>().swap(coded[index].strips);
         }
     }
     return true;

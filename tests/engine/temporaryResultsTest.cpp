@@ -53,6 +53,50 @@ TEST_F(temporaryResultsTest, fourFilesWrittenAndReadBack)
     }
 }
 
+// The display pictures may be coded while the page is compared: the files are
+// the same bytes; a coding that does not fit the pictures (another size, a
+// failed or stopped one) is not used, they are coded again.
+TEST_F(temporaryResultsTest, displayPicturesCodedEarlierGiveTheSameFiles)
+{
+    const QString folder = temporaryFolder();
+    QImage gradient(300, 200, QImage::Format_RGB888);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const std::vector<QImage> unmarked{gradient, gradient.mirrored()};
+    const std::vector<QImage> marked{solidPicture(300, 200, qRgb(7, 8, 9)), gradient.rgbSwapped()};
+    const auto bytesOf = [&](int64_t kind, int64_t version) {
+        QFile file(QDir(folder).filePath(temporaryResultName("K", 0, kind, version)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(writeTemporaryResults(folder, "K", 0, 300, unmarked, marked));
+    std::vector<QByteArray> expected;
+    for (int64_t kind = 0; kind < 2; ++kind)
+        for (int64_t version = 0; version < 2; ++version)
+            expected.push_back(bytesOf(kind, version));
+
+    const std::vector<const QImage *> shown{&unmarked[0], &unmarked[1]};
+    std::vector<codedResultPicture> early;
+    ASSERT_TRUE(codeResultPictures(shown, early));
+    std::vector<codedResultPicture> other;
+    const QImage small = gradient.copy(0, 0, 100, 100);
+    ASSERT_TRUE(codeResultPictures({&small, &small}, other));
+    std::atomic<bool> stop{true};
+    std::vector<codedResultPicture> stopped;
+    EXPECT_FALSE(codeResultPictures(shown, stopped, &stop));
+    for (std::vector<codedResultPicture> *given : {&early, &other, &stopped}) {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        std::vector<codedResultPicture> handed = *given;
+        if (given == &stopped)
+            handed.clear();   // what the engine hands over from a stopped coding
+        ASSERT_TRUE(writeTemporaryResults(folder, "K", 0, 300, unmarked, marked, handed));
+        size_t i = 0;
+        for (int64_t kind = 0; kind < 2; ++kind)
+            for (int64_t version = 0; version < 2; ++version, ++i)
+                EXPECT_EQ(bytesOf(kind, version), expected[i]) << kind << version;
+    }
+}
+
 // A page of many strips is decoded strip by strip on several threads: it
 // comes back exactly, and a file cut short gives nothing rather than a part.
 TEST_F(temporaryResultsTest, manyStripsReadBackExactlyOrNotAtAll)
