@@ -299,20 +299,19 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
 void brenkObject::startUnmarkedCoding()
 {
     dropUnmarkedCoding();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
+    unmarkedCodingStop_ = false;
     // Shared copies: the thread only reads the pictures.
     std::vector<QImage> shown = pictures;
     try {
-        unmarkedCoding_ = std::async(std::launch::async, [shown = std::move(shown), stop] {
+        unmarkedCoding_ = std::async(std::launch::async, [shown = std::move(shown), stop = &unmarkedCodingStop_] {
             std::vector<const QImage *> list;
             for (const QImage &picture : shown)
                 list.push_back(&picture);
             std::vector<codedResultPicture> coded;
-            if (!codeResultPictures(list, coded, stop.get()))
+            if (!codeResultPictures(list, coded, stop))
                 coded.clear();
             return coded;
         });
-        unmarkedCodingStop_ = stop;
     } catch (...) {
         // Without a thread the pictures are coded with the marked ones.
         unmarkedCoding_ = {};
@@ -321,12 +320,10 @@ void brenkObject::startUnmarkedCoding()
 
 void brenkObject::dropUnmarkedCoding()
 {
-    if (unmarkedCodingStop_)
-        *unmarkedCodingStop_ = true;
+    unmarkedCodingStop_ = true;
     if (unmarkedCoding_.valid())
         unmarkedCoding_.wait();
     unmarkedCoding_ = {};
-    unmarkedCodingStop_.reset();
 }
 
 void brenkObject::resetPageParameter()
@@ -473,7 +470,7 @@ void brenkObject::startDisplayTransform()
                                      if (!transform->open(profiles.at(0), profiles.at(1)))
                                          return nullptr;
                                      return transform;
-                                 }).share();
+                                 });
     } catch (...) {
         // Without a thread the first CMYK page makes it.
         displayTransformAhead_ = {};
@@ -493,7 +490,7 @@ std::shared_ptr<const cmykDisplayTransform> brenkObject::displayTransform()
     displayTransform_.reset();
     std::shared_ptr<cmykDisplayTransform> transform;
     if (displayTransformAhead_.valid()) {
-        const auto ahead = std::exchange(displayTransformAhead_, {});
+        auto ahead = std::exchange(displayTransformAhead_, {});
         if (displayTransformAheadProfiles_ == profiles && present)
             transform = ahead.get();
     }
@@ -579,7 +576,6 @@ bool brenkObject::temporarySavings(const std::vector<QImage> &marked)
     std::vector<codedResultPicture> coded;
     if (unmarkedCoding_.valid())
         coded = unmarkedCoding_.get();
-    unmarkedCodingStop_.reset();
     if (!writeTemporaryResults(folderTemporary, uniqueKey, page, dpi, pictures, marked, std::move(coded))) {
         error = codeTemporaryFile;
         return false;

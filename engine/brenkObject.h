@@ -200,15 +200,16 @@ private:
     // The transform made on a thread of its own from standby on, from these profiles.
     void startDisplayTransform();
     QStringList displayProfiles() const;
-    std::shared_future<std::shared_ptr<cmykDisplayTransform>> displayTransformAhead_;
+    std::future<std::shared_ptr<cmykDisplayTransform>> displayTransformAhead_;
     QStringList displayTransformAheadProfiles_;
     // The current page's display pictures coded for their temporary files on
     // a thread of their own while the page is compared. Ended at once (and
-    // its work dropped) by a cancel or the next page.
+    // its work dropped) by a cancel, the next page or the object's end.
     void startUnmarkedCoding();
     void dropUnmarkedCoding();
+    // Declared first, so that it outlasts the coding that reads it.
+    std::atomic<bool> unmarkedCodingStop_{false};
     std::future<std::vector<codedResultPicture>> unmarkedCoding_;
-    std::shared_ptr<std::atomic<bool>> unmarkedCodingStop_;
 };
 
 using brenkRef = std::shared_ptr<brenkObject>;

@@ -1,5 +1,3 @@
-#include <condition_variable>
-#include <mutex>
 // The PDF path of a page: measuring the two pages, laying pages of different
 // sizes on one common page, and rendering each side to a CMYK raster file.
 
@@ -17,7 +15,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>

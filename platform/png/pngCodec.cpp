@@ -79,33 +79,6 @@ bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, c
     return true;
 }
 
-bool readRows(png_structp png, png_infop info, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb,
-              std::vector<png_bytep> &rows)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != size_t(w) * 3)
-        return false;
-    rgb.assign(size_t(w) * h * 3, 0);
-    rows.assign(h, nullptr);
-    for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = rgb.data() + size_t(y) * w * 3;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    width = w;
-    height = h;
-    return true;
-}
-
 } // namespace
 
 namespace {
@@ -194,6 +167,16 @@ bool readWhole(png_structp png, std::vector<png_bytep> &rows)
     return true;
 }
 
+// Every row of a picture whose header is read, into `rgb` (3 bytes a pixel).
+bool readPicture(png_structp png, png_uint_32 width, png_uint_32 height, std::vector<uint8_t> &rgb)
+{
+    rgb.assign(size_t(width) * height * 3, 0);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = rgb.data() + size_t(y) * width * 3;
+    return readWhole(png, rows);
+}
+
 bool readEnd(png_structp png)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -212,14 +195,11 @@ bool readRowByRow(png_structp png, png_infop info,
     if (!readHeader(png, info, width, height, passes) || !size(int64_t(width), int64_t(height)))
         return false;
     if (passes > 1) {
-        std::vector<uint8_t> rgb(size_t(width) * height * 3);
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y)
-            rows[y] = rgb.data() + size_t(y) * width * 3;
-        if (!readWhole(png, rows))
+        std::vector<uint8_t> rgb;
+        if (!readPicture(png, width, height, rgb))
             return false;
         for (png_uint_32 y = 0; y < height; ++y)
-            row(int64_t(y), rows[y]);
+            row(int64_t(y), rgb.data() + size_t(y) * width * 3);
     } else {
         std::vector<uint8_t> one(size_t(width) * 3);
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -270,7 +250,13 @@ bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t wi
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)
 {
     return readPng(png, [&](png_structp reader, png_infop info) {
-        std::vector<png_bytep> rows;
-        return readRows(reader, info, width, height, rgb, rows);
+        png_uint_32 w = 0;
+        png_uint_32 h = 0;
+        int passes = 1;
+        if (!readHeader(reader, info, w, h, passes) || !readPicture(reader, w, h, rgb) || !readEnd(reader))
+            return false;
+        width = w;
+        height = h;
+        return true;
     });
 }
