@@ -9,9 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <string>
@@ -80,15 +81,31 @@ void consoleSender::waitBetweenAttempts() const
         waitRoutine(attemptWaitSeconds);
 }
 
-// Through a temporary file and a rename: a reader never sees a half-written file.
+namespace {
+
+// The text under a name of its own beside the file, then renamed over it: a
+// reader never sees a half-written file. The file lives only as long as the
+// band's work, so it is not forced to the disk: waiting for the disk took up
+// to eight milliseconds a file, one after the other as the bands start.
+bool replaceFile(const QString &path, const QByteArray &text)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(text) != text.size() || !file.flush())
+        return false;
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
 bool consoleSender::writeFileText(const QByteArray &text) const
 {
     for (int attempt = 1; attempt <= fileAttempts; ++attempt) {
-        if (!sendfile.isEmpty()) {
-            QSaveFile file(sendfile);
-            if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
-                return true;
-        }
+        if (!sendfile.isEmpty() && replaceFile(sendfile, text))
+            return true;
         waitBetweenAttempts();
     }
     return false;

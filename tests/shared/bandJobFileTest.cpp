@@ -209,6 +209,8 @@ TEST(bandJobFile, blockedFileSucceedsOnTheThirdAttempt)
     writer.action = [&] { QDir(path).removeRecursively(); };
     EXPECT_TRUE(writer.exportBeginParameter());
     EXPECT_EQ(writer.waits, 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"band.xml"})
+        << "the failed attempts leave no temporary file behind";
 
     const QByteArray written = readBytes(path);
     ASSERT_TRUE(QFile::remove(path));
