@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include <lcms2.h>
@@ -59,11 +61,60 @@ bool cmykDisplayTransform::open(const QString &cmykProfilePath, const QString &r
     return true;
 }
 
+namespace {
+
+// A run of one colour at least this long is converted once and repeated.
+constexpr int64_t shortestRepeatedRun = 16;
+
+uint32_t pixelAt(const uint8_t *cmyk, int64_t x)
+{
+    uint32_t v;
+    std::memcpy(&v, cmyk + x * 4, 4);
+    return v;
+}
+
+// `pixels` copies of the RGB triplet at `rgb`, starting there.
+void repeatTriplet(uint8_t *rgb, int64_t pixels)
+{
+    const size_t total = size_t(pixels) * 3;
+    size_t done = 3;
+    while (done < total) {
+        const size_t step = std::min(done, total - done);
+        std::memcpy(rgb + done, rgb, step);
+        done += step;
+    }
+}
+
+} // namespace
+
 void cmykDisplayTransform::convertRow(const uint8_t *cmyk, uint8_t *rgb, int64_t pixels) const
 {
     if (!transform_ || pixels <= 0)
         return;
-    cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_.get()), cmyk, rgb, cmsUInt32Number(pixels));
+    auto *transform = static_cast<cmsHTRANSFORM>(transform_.get());
+    // Paper and flat areas come in long runs of one colour. The transform's
+    // own cache still unpacks and packs every pixel of a run, which made the
+    // conversion the costliest step of loading a page; a run is converted
+    // once and its triplet repeated. A pixel's triplet depends on the pixel
+    // alone, so the rows are the same as converted in one call.
+    int64_t pending = 0; // the first pixel not converted yet
+    int64_t x = 0;
+    while (x < pixels) {
+        const uint32_t colour = pixelAt(cmyk, x);
+        int64_t end = x + 1;
+        while (end < pixels && pixelAt(cmyk, end) == colour)
+            ++end;
+        if (end - x >= shortestRepeatedRun) {
+            if (pending < x)
+                cmsDoTransform(transform, cmyk + pending * 4, rgb + pending * 3, cmsUInt32Number(x - pending));
+            cmsDoTransform(transform, cmyk + x * 4, rgb + x * 3, 1);
+            repeatTriplet(rgb + x * 3, end - x);
+            pending = end;
+        }
+        x = end;
+    }
+    if (pending < pixels)
+        cmsDoTransform(transform, cmyk + pending * 4, rgb + pending * 3, cmsUInt32Number(pixels - pending));
 }
 
 void cmykDisplayTransform::convertRows(const uint8_t *cmyk, int64_t cmykStride, uint8_t *rgb, int64_t rgbStride,
@@ -71,6 +122,6 @@ void cmykDisplayTransform::convertRows(const uint8_t *cmyk, int64_t cmykStride, 
 {
     if (!transform_ || pixels <= 0 || rows <= 0)
         return;
-    cmsDoTransformLineStride(static_cast<cmsHTRANSFORM>(transform_.get()), cmyk, rgb, cmsUInt32Number(pixels),
-                             cmsUInt32Number(rows), cmsUInt32Number(cmykStride), cmsUInt32Number(rgbStride), 0, 0);
+    for (int64_t y = 0; y < rows; ++y)
+        convertRow(cmyk + y * cmykStride, rgb + y * rgbStride, pixels);
 }

@@ -237,6 +237,52 @@ TEST_F(RasterFileTest, DisplayPictureEqualsRowByRowConversion)
     EXPECT_TRUE(cmykDisplayPicture(std::vector<uint8_t>(10), width, height, t).isNull());
 }
 
+// Runs of one colour are converted once and repeated: every pixel still gets
+// the triplet it gets converted alone, for runs just below, at and above the
+// length that is repeated, at a row's start and end, and rows of one run.
+TEST_F(RasterFileTest, RunsOfOneColourConvertAsEachPixelAlone)
+{
+    cmykDisplayTransform t;
+    ASSERT_TRUE(t.open(coreObject::substituteProfilePath(QStringLiteral("Generic CMYK Profile.icc")),
+                       coreObject::substituteProfilePath(QStringLiteral("Generic RGB Profile.icc"))));
+    std::vector<uint8_t> row;
+    uint32_t state = 7;
+    for (int length : {20, 1, 15, 16, 3, 17, 1, 1, 40, 2, 1000, 5, 16}) {
+        state = state * 1103515245u + 12345u;
+        const uint8_t colour[4] = {uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8),
+                                   uint8_t(length == 1000 ? 0 : state)};
+        for (int i = 0; i < length; ++i)
+            row.insert(row.end(), colour, colour + 4);
+    }
+    const auto pixels = int64_t(row.size() / 4);
+    std::vector<uint8_t> alone(size_t(pixels) * 3);
+    for (int64_t x = 0; x < pixels; ++x)
+        t.convertRow(row.data() + x * 4, alone.data() + x * 3, 1);
+
+    std::vector<uint8_t> whole(alone.size());
+    t.convertRow(row.data(), whole.data(), pixels);
+    EXPECT_EQ(whole, alone);
+
+    // Two rows, the second shifted by a pixel, in padded strides.
+    const int64_t rgbStride = pixels * 3 + 5;
+    std::vector<uint8_t> rows(size_t(rgbStride) * 2, 0xAB);
+    std::vector<uint8_t> two = row;
+    two.insert(two.end(), row.begin() + 4, row.end());
+    two.insert(two.end(), row.begin(), row.begin() + 4);
+    t.convertRows(two.data(), pixels * 4, rows.data(), rgbStride, pixels, 2);
+    EXPECT_TRUE(std::equal(alone.begin(), alone.end(), rows.begin()));
+    EXPECT_TRUE(std::equal(alone.begin() + 3, alone.end(), rows.begin() + rgbStride));
+    EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + 3, rows.begin() + rgbStride + pixels * 3 - 3));
+    EXPECT_EQ(rows[size_t(pixels * 3)], 0xAB) << "the padding stays untouched";
+
+    const std::vector<uint8_t> paper(64 * 4, 0);
+    std::vector<uint8_t> white(64 * 3, 1), one(3, 1);
+    t.convertRow(paper.data(), white.data(), 64);
+    t.convertRow(paper.data(), one.data(), 1);
+    for (int x = 0; x < 64; ++x)
+        ASSERT_TRUE(std::equal(one.begin(), one.end(), white.begin() + x * 3)) << x;
+}
+
 // The display picture made straight from the file, block by block on
 // several threads, equals the page buffer's converted picture: compressed
 // strips entered mid-block, uncompressed rendered rasters, every placement.
