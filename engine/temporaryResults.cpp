@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <unordered_map>
 
 QString temporaryResultName(const QString &key, int64_t page, int64_t kind, int64_t version)
 {
@@ -18,18 +20,51 @@ QString temporaryResultName(const QString &key, int64_t page, int64_t kind, int6
         + QStringLiteral(".tif");
 }
 
+namespace {
+
+// One strip of a picture to code.
+struct stripRef {
+    size_t picture = 0;
+    int64_t strip = 0;
+};
+
+// A 64-bit hash of a strip's RGB rows, to find strips that may be equal.
+uint64_t stripHash(const QImage &picture, int64_t top, int64_t rows)
+{
+    const size_t rowBytes = size_t(picture.width()) * 3;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(rows);
+    for (int64_t r = top; r < top + rows; ++r) {
+        const uint8_t *p = picture.constScanLine(int(r));
+        size_t i = 0;
+        for (; i + 8 <= rowBytes; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            h = (h ^ v) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        for (; i < rowBytes; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool sameStripRows(const QImage &a, const QImage &b, int64_t top, int64_t otherTop, int64_t rows)
+{
+    const size_t rowBytes = size_t(a.width()) * 3;
+    for (int64_t r = 0; r < rows; ++r) {
+        if (std::memcmp(a.constScanLine(int(top + r)), b.constScanLine(int(otherTop + r)), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector<codedResultPicture> &coded,
                         const std::atomic<bool> *stop)
 {
     coded.assign(pictures.size(), codedResultPicture{});
-    // The coding of all strips of all pictures is shared out among threads,
-    // in pieces of a few strips.
-    struct piece {
-        size_t picture;
-        int64_t first, end;
-    };
-    std::vector<piece> pieces;
-    int64_t allStrips = 0;
+    std::vector<stripRef> all;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i]->isNull())
             continue;
@@ -38,15 +73,73 @@ bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector
         c.height = pictures[i]->height();
         c.rowsPerStrip = resultRowsPerStrip(c.width);
         c.strips.resize(size_t((c.height + c.rowsPerStrip - 1) / c.rowsPerStrip));
-        allStrips += int64_t(c.strips.size());
+        for (int64_t s = 0; s < int64_t(c.strips.size()); ++s)
+            all.push_back({i, s});
     }
-    // Small pages have few strips: their pieces shrink so that every processor still gets some.
-    const int64_t stripsPerPiece =
-        std::clamp<int64_t>(allStrips / (4 * std::max(QThread::idealThreadCount(), 1)), 1, 32);
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const auto count = int64_t(coded[i].strips.size());
-        for (int64_t first = 0; first < count; first += stripsPerPiece)
-            pieces.push_back({i, first, std::min(count, first + stripsPerPiece)});
+    const auto rowsOf = [&](const stripRef &r) {
+        const codedResultPicture &c = coded[r.picture];
+        return std::min(c.rowsPerStrip, c.height - r.strip * c.rowsPerStrip);
+    };
+    // Pages hold many equal strips: paper, and whatever the old and the new
+    // version share. LZW coding is the costliest step of storing a page and
+    // gives equal strips equal codes, so each run of equal rows is coded
+    // once. Strips of equal hashes count as equal only once their rows are
+    // compared; others are coded for themselves.
+    std::vector<uint64_t> hashes(all.size(), 0);
+    const auto comparable = [&](const stripRef &r) { return pictures[r.picture]->format() == QImage::Format_RGB888; };
+    forEachChunk(int64_t(all.size()), 4, [&](int64_t first, int64_t end) {
+        for (int64_t k = first; k < end; ++k) {
+            const stripRef &r = all[size_t(k)];
+            if (comparable(r))
+                hashes[size_t(k)] = stripHash(*pictures[r.picture], r.strip * coded[r.picture].rowsPerStrip, rowsOf(r));
+        }
+    });
+    // The first strip of each hash, width and height stands for the later ones.
+    std::vector<int64_t> standsFor(all.size(), -1);
+    {
+        std::unordered_map<uint64_t, int64_t> firstOf;
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (!comparable(all[k]))
+                continue;
+            const uint64_t key = hashes[k] ^ (uint64_t(coded[all[k].picture].width) << 40) ^ uint64_t(rowsOf(all[k]));
+            const auto [at, added] = firstOf.emplace(key, int64_t(k));
+            if (!added && coded[all[size_t(at->second)].picture].width == coded[all[k].picture].width
+                && rowsOf(all[size_t(at->second)]) == rowsOf(all[k]))
+                standsFor[k] = at->second;
+        }
+    }
+    forEachChunk(int64_t(all.size()), 4, [&](int64_t first, int64_t end) {
+        for (int64_t k = first; k < end; ++k) {
+            const int64_t other = standsFor[size_t(k)];
+            if (other < 0)
+                continue;
+            const stripRef &a = all[size_t(k)];
+            const stripRef &b = all[size_t(other)];
+            if (!sameStripRows(*pictures[a.picture], *pictures[b.picture], a.strip * coded[a.picture].rowsPerStrip,
+                               b.strip * coded[b.picture].rowsPerStrip, rowsOf(a)))
+                standsFor[size_t(k)] = -1;
+        }
+    });
+    // The strips to code, in pieces of a few consecutive strips of one picture.
+    struct piece {
+        size_t picture;
+        int64_t first, end;
+    };
+    std::vector<piece> pieces;
+    int64_t toCode = 0;
+    for (int64_t k : standsFor)
+        toCode += k < 0 ? 1 : 0;
+    // Few strips to code: pieces shrink so that every processor still gets some.
+    const int64_t stripsPerPiece = std::clamp<int64_t>(toCode / (4 * std::max(QThread::idealThreadCount(), 1)), 1, 32);
+    for (size_t k = 0; k < all.size(); ++k) {
+        if (standsFor[k] >= 0)
+            continue;
+        const stripRef &r = all[k];
+        if (!pieces.empty() && pieces.back().picture == r.picture && pieces.back().end == r.strip
+            && pieces.back().end - pieces.back().first < stripsPerPiece)
+            ++pieces.back().end;
+        else
+            pieces.push_back({r.picture, r.strip, r.strip + 1});
     }
     std::atomic<bool> intact{true};
     forEachChunk(int64_t(pieces.size()), 1, [&](int64_t first, int64_t end) {
@@ -61,7 +154,16 @@ bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector
             std::move(part.begin(), part.end(), coded[c.picture].strips.begin() + c.first);
         }
     });
-    return intact;
+    if (!intact)
+        return false;
+    // A strip standing for others is always coded itself; its bytes are shared.
+    for (size_t k = 0; k < all.size(); ++k) {
+        if (standsFor[k] >= 0) {
+            const stripRef &from = all[size_t(standsFor[k])];
+            coded[all[k].picture].strips[size_t(all[k].strip)] = coded[from.picture].strips[size_t(from.strip)];
+        }
+    }
+    return true;
 }
 
 bool writeTemporaryResults(const QString &folder, const QString &key, int64_t page, int64_t dpi,

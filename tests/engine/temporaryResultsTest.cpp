@@ -1,5 +1,6 @@
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
+#include "platform/raster/rgbTiffStrips.h"
 #include "platform/tiffContents.h"
 #include "workerEngine.h"
 
@@ -95,6 +96,42 @@ TEST_F(temporaryResultsTest, displayPicturesCodedEarlierGiveTheSameFiles)
             for (int64_t version = 0; version < 2; ++version, ++i)
                 EXPECT_EQ(bytesOf(kind, version), expected[i]) << kind << version;
     }
+}
+
+// Equal strips are coded once and shared: every picture's strips are still
+// the bytes of coding each strip alone. Paper in one picture and across
+// pictures, pictures equal but for one strip, a short last strip equal to the
+// top of a full one, a padded width and a second width with the same bytes.
+TEST_F(temporaryResultsTest, equalStripsGiveTheBytesOfEachStripCodedAlone)
+{
+    const int width = 301; // rows padded in the picture
+    const int64_t rows = resultRowsPerStrip(width);
+    QImage page = solidPicture(width, int(rows * 9 + 3), qRgb(255, 255, 255));
+    for (int y = int(rows * 2); y < int(rows * 4); ++y)
+        for (int x = 0; x < width; ++x)
+            page.setPixel(x, y, qRgb(x % 256, y % 256, 40));
+    QImage changed = page;
+    changed.setPixel(5, int(rows * 3) + 1, qRgb(1, 2, 3));
+    QImage shortTop = page.copy(0, 0, width, int(rows * 2 + 3));
+    QImage narrow = solidPicture(width * 3, 10, qRgb(255, 255, 255));
+    const QImage none;
+    const std::vector<const QImage *> pictures{&page, &changed, &page, &none, &shortTop, &narrow};
+    std::vector<codedResultPicture> coded;
+    ASSERT_TRUE(codeResultPictures(pictures, coded));
+    ASSERT_EQ(coded.size(), pictures.size());
+    EXPECT_TRUE(coded[3].strips.empty());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i]->isNull())
+            continue;
+        ASSERT_EQ(coded[i].strips.size(), size_t((pictures[i]->height() + coded[i].rowsPerStrip - 1) / coded[i].rowsPerStrip));
+        for (int64_t strip = 0; strip < int64_t(coded[i].strips.size()); ++strip) {
+            std::vector<QByteArray> alone;
+            ASSERT_TRUE(encodeRgbTiffStrips(*pictures[i], coded[i].rowsPerStrip, strip, strip + 1, alone));
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_EQ(coded[i].strips[size_t(strip)], alone[0]) << "picture " << i << " strip " << strip;
+        }
+    }
+    EXPECT_NE(coded[0].strips[3], coded[1].strips[3]) << "the changed strip is coded for itself";
 }
 
 // A page of many strips is decoded strip by strip on several threads: it
