@@ -6,11 +6,15 @@
 #include "engine/differenceCount.h"
 #include "engine/inspectionPanel.h"
 #include "engine/markComposition.h"
+#include "engine/parallelRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -53,7 +57,43 @@ private:
     QElapsedTimer clock;
 };
 
+// Both placements the same: both sides at the same offset, or neither moved.
+bool samePlacement(const pointRef &a, const pointRef &b)
+{
+    const double ax = a ? a->x : 0, ay = a ? a->y : 0;
+    const double bx = b ? b->x : 0, by = b ? b->y : 0;
+    return ax == bx && ay == by;
+}
+
 } // namespace
+
+bool rasterFilesEqual(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    QFile files[2] = {QFile(first), QFile(second)};
+    for (QFile &file : files) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+    }
+    const qint64 size = files[0].size();
+    if (size != files[1].size() || size <= 0)
+        return false;
+    const uchar *a = files[0].map(0, size);
+    const uchar *b = files[1].map(0, size);
+    if (!a || !b)
+        return false;
+    constexpr int64_t block = int64_t(1) << 20;
+    std::atomic<bool> differ{false};
+    forEachChunk((size + block - 1) / block, 1, [&](int64_t firstBlock, int64_t endBlock) {
+        for (int64_t k = firstBlock; k < endBlock && !differ; ++k) {
+            const int64_t at = k * block;
+            if (std::memcmp(a + at, b + at, size_t(std::min<int64_t>(block, size - at))) != 0)
+                differ = true;
+        }
+    });
+    return !differ;
+}
 
 bool isWorkerProgram(const QString &program)
 {
@@ -96,8 +136,16 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     job.pointColor = engine.job->pointColor;
     job.pointColorEnabled = engine.job->pointColorEnabled;
 
+    // Two sides of the same bytes at the same place have no differing pixel:
+    // every band would come back without a mark. A page unchanged between
+    // the versions is joined from no bands instead of from empty ones.
+    const bool unchanged = samePlacement(job.beforeOffset, job.afterOffset)
+        && (rasters.value(0) == rasters.value(1) || rasterFilesEqual(rasters.value(0), rasters.value(1)));
+
     // Declared after the pictures, so the processes end before anything else goes.
-    bandWorkers workers(job, splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize, n));
+    bandWorkers workers(job, unchanged ? std::vector<binaryImageRef>()
+                                       : splitBinaryImages(width, height, engine.job->borderSize,
+                                                           engine.job->responseSize, n));
     workers.silenceLimitSeconds = setup.silenceLimitSeconds;
     workers.pollSeconds = setup.pollSeconds;
     workers.cancelRequested = [&engine] { return engine.userCancel(); };
@@ -114,7 +162,8 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     clock.lap(&pageComparisonTimes::splitting);
     showMessage(engine, inputNames(engine) + QStringLiteral(" の差分を検出中..."));
     workerClock.start();
-    const int64_t outcome = workers.run();
+    const int64_t outcome = unchanged ? (engine.userCancel() ? int64_t(bandWorkers::cancelled) : int64_t(bandWorkers::finished))
+                                      : workers.run();
     workers.closeAll();
     if (setup.times)
         setup.times->readingBack = workers.readingBackSeconds();

@@ -1,5 +1,6 @@
 // One TIFF page pair inspected end to end with real worker processes.
 #include "engine/bandWorkers.h"
+#include "engine/pageComparison.h"
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
 #include "pagePairFixture.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -106,9 +108,11 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
                 EXPECT_EQ(t.xResolution, 300.f);
             }
         }
-        // One band job file per band.
+        // One band job file per band; a page whose sides are the same bytes starts no worker.
         for (size_t j = 0; j < 4; ++j)
-            EXPECT_TRUE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))));
+            EXPECT_EQ(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))),
+                      !c.changes.empty())
+                << j;
         EXPECT_FALSE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, 4))));
     }
 }
@@ -140,3 +144,40 @@ TEST_F(pageComparisonTest, aResultFileThatCannotBeCreatedFailsThePage)
 }
 
 } // namespace
+
+// The byte comparison that lets an unchanged page go without workers: files
+// of several blocks equal, or differing in their first or last byte only, of
+// other sizes, empty or missing.
+TEST(rasterFilesEqualTest, equalOnlyWhenEveryByteIs)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(3 * (1 << 20) + 17, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131) >> 5);
+    const auto write = [&](const char *name, const QByteArray &content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        return file.fileName();
+    };
+    QByteArray lastByte = bytes, firstByte = bytes;
+    lastByte[lastByte.size() - 1] = char(lastByte.back() ^ 1);
+    firstByte[0] = char(firstByte[0] ^ 0x80);
+    const QString a = write("a", bytes);
+    struct row {
+        const char *name;
+        QString other;
+        bool equal;
+    } rows[] = {
+        {"same bytes", write("b", bytes), true},
+        {"the last byte differs", write("c", lastByte), false},
+        {"the first byte differs", write("d", firstByte), false},
+        {"one byte shorter", write("e", bytes.chopped(1)), false},
+        {"empty", write("f", QByteArray()), false},
+        {"missing", dir.filePath("none"), false},
+    };
+    for (const row &r : rows) {
+        EXPECT_EQ(rasterFilesEqual(a, r.other), r.equal) << r.name;
+        EXPECT_EQ(rasterFilesEqual(r.other, a), r.equal) << r.name;
+    }
+    EXPECT_FALSE(rasterFilesEqual(dir.filePath("f"), dir.filePath("f"))) << "no page is empty";
+}
