@@ -7,12 +7,14 @@
 #include "engine/inspectionPanel.h"
 #include "engine/markComposition.h"
 #include "engine/parallelRows.h"
+#include "platform/raster/tiffRasterReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -95,6 +97,80 @@ bool rasterFilesEqual(const QString &first, const QString &second)
     return !differ;
 }
 
+std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second)
+{
+    tiffRasterReader readers[2];
+    if (!readers[0].open(first) || !readers[1].open(second))
+        return {};
+    const tiffRasterLayout &a = readers[0].layout();
+    const tiffRasterLayout &b = readers[1].layout();
+    if (a.tiled || b.tiled || a.planarConfig != 1 || b.planarConfig != 1 || a.width != b.width
+        || a.height != b.height || a.bitsPerSample != b.bitsPerSample || a.samplesPerPixel != b.samplesPerPixel
+        || a.photometric != b.photometric || a.extraSamples != b.extraSamples || a.sampleFormat != b.sampleFormat
+        || a.inkSet != b.inkSet || a.height < 1 || readers[0].rowBytes() != readers[1].rowBytes())
+        return {};
+    const int64_t height = a.height;
+    const int64_t rowBytes = readers[0].rowBytes();
+    std::vector<uint8_t> equal(size_t(height), 0);
+    // Rows stored as they are read are compared where they lie in the files.
+    const std::vector<uint64_t> offsets[2] = {readers[0].uncompressedRowOffsets(),
+                                              readers[1].uncompressedRowOffsets()};
+    if (!offsets[0].empty() && !offsets[1].empty()) {
+        QFile files[2] = {QFile(first), QFile(second)};
+        const uchar *mapped[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; ++i) {
+            if (files[i].open(QIODevice::ReadOnly))
+                mapped[i] = files[i].map(0, files[i].size());
+            // The strips were checked to lie inside the file on opening.
+            if (!mapped[i] || uint64_t(files[i].size()) < offsets[i].back() + uint64_t(rowBytes))
+                return {};
+        }
+        forEachChunk(height, 64, [&](int64_t firstRow, int64_t endRow) {
+            for (int64_t r = firstRow; r < endRow; ++r)
+                equal[size_t(r)] = std::memcmp(mapped[0] + offsets[0][size_t(r)], mapped[1] + offsets[1][size_t(r)],
+                                               size_t(rowBytes)) == 0;
+        });
+        return equal;
+    }
+    // Other rasters: the same bytes are the same rows, and reading the files
+    // costs less than decoding them.
+    if (rasterFilesEqual(first, second)) {
+        std::fill(equal.begin(), equal.end(), uint8_t(1));
+        return equal;
+    }
+    // Blocks begin at a strip's first row of both files, where a compressed strip may be entered.
+    int64_t stripRows = std::clamp<int64_t>(a.rowsPerStrip, 1, height);
+    if (b.rowsPerStrip != a.rowsPerStrip)
+        stripRows = height;
+    const int64_t strips = (height + stripRows - 1) / stripRows;
+    std::atomic<bool> failed{false};
+    forEachChunk(strips, std::max<int64_t>(1, 64 / stripRows), [&](int64_t firstStrip, int64_t endStrip) {
+        try {
+            tiffRasterReader side[2];
+            std::vector<uint8_t> rows[2];
+            for (int i = 0; i < 2; ++i) {
+                if (!side[i].open(i == 0 ? first : second) || side[i].rowBytes() != rowBytes) {
+                    failed = true;
+                    return;
+                }
+                rows[i].resize(size_t(rowBytes));
+            }
+            for (int64_t r = firstStrip * stripRows; r < std::min(height, endStrip * stripRows) && !failed; ++r) {
+                if (!side[0].readRow(uint32_t(r), rows[0].data()) || !side[1].readRow(uint32_t(r), rows[1].data())) {
+                    failed = true;
+                    return;
+                }
+                equal[size_t(r)] = rows[0] == rows[1] ? 1 : 0;
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
+    if (failed)
+        return {};
+    return equal;
+}
+
 bool isWorkerProgram(const QString &program)
 {
     const QFileInfo info(program);
@@ -137,15 +213,36 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     job.pointColorEnabled = engine.job->pointColorEnabled;
 
     // Two sides of the same bytes at the same place have no differing pixel:
-    // every band would come back without a mark. A page unchanged between
-    // the versions is joined from no bands instead of from empty ones.
-    const bool unchanged = samePlacement(job.beforeOffset, job.afterOffset)
-        && (rasters.value(0) == rasters.value(1) || rasterFilesEqual(rasters.value(0), rasters.value(1)));
+    // a band whose rows are the same on both sides would come back without
+    // a mark, white, which leaves the joined page as it is. Only the other
+    // bands are given to workers; an unchanged page starts none.
+    std::vector<binaryImageRef> bands = splitBinaryImages(width, height, engine.job->borderSize,
+                                                          engine.job->responseSize, n);
+    if (samePlacement(job.beforeOffset, job.afterOffset)) {
+        if (rasters.value(0) == rasters.value(1)) {
+            bands.clear();
+        } else {
+            const std::vector<uint8_t> equal = equalRasterRows(rasters.value(0), rasters.value(1));
+            // The rows of a band as the workers place both rasters: moved by the same offset.
+            const int64_t shift = job.beforeOffset ? int64_t(job.beforeOffset->y) : 0;
+            const auto unchangedBand = [&](const binaryImageRef &band) {
+                const auto top = int64_t(band->position->y);
+                const auto rows = int64_t(band->position->height);
+                for (int64_t y = top; y < top + rows; ++y) {
+                    const int64_t r = y - shift;
+                    if (r >= 0 && r < int64_t(equal.size()) && !equal[size_t(r)])
+                        return false;
+                }
+                return true;
+            };
+            if (!equal.empty())
+                bands.erase(std::remove_if(bands.begin(), bands.end(), unchangedBand), bands.end());
+        }
+    }
+    const bool unchanged = bands.empty();
 
     // Declared after the pictures, so the processes end before anything else goes.
-    bandWorkers workers(job, unchanged ? std::vector<binaryImageRef>()
-                                       : splitBinaryImages(width, height, engine.job->borderSize,
-                                                           engine.job->responseSize, n));
+    bandWorkers workers(job, std::move(bands));
     workers.silenceLimitSeconds = setup.silenceLimitSeconds;
     workers.pollSeconds = setup.pollSeconds;
     workers.cancelRequested = [&engine] { return engine.userCancel(); };

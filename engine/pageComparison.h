@@ -35,15 +35,21 @@ struct pageComparisonSetup {
 
 // Compares the page band by band in worker processes, joins the bands' pictures,
 // counts the differing places into the engine's differentList and composes the
-// two marked pictures, old then new. Two sides of byte-equal rasters at one
-// placement are joined from no bands: no worker is started for the page. Nothing when the page fails (the engine's
-// error: 3, 53, 900, 901, or 14 after a cancel); every worker started has ended
-// when it returns.
+// two marked pictures, old then new. Of two rasters at one placement, a band
+// whose rows are the same bytes on both sides is given to no worker (its
+// pictures would be white); a page of such bands starts none. Nothing when
+// the page fails (the engine's error: 3, 53, 900, 901, or 14 after a cancel);
+// every worker started has ended when it returns.
 std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
                                                const rectRef &area, const pageComparisonSetup &setup);
 
 // True when both files hold the same bytes (read on all processors).
 bool rasterFilesEqual(const QString &first, const QString &second);
+
+// For each stored row of two rasters of one layout, 1 when the row holds the
+// same bytes in both (read on all processors); empty when the layouts differ
+// or a file cannot be read.
+std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second);
 
 // True when `program` is a regular file that may be executed.
 bool isWorkerProgram(const QString &program);

@@ -119,6 +119,31 @@ void tiffRasterReader::close()
 
 bool tiffRasterReader::isOpen() const { return handle_ != nullptr; }
 
+std::vector<uint64_t> tiffRasterReader::uncompressedRowOffsets() const
+{
+    TIFF *tif = tiffOf(handle_.get());
+    if (!tif || layout_.tiled || layout_.planarConfig != PLANARCONFIG_CONTIG || layout_.height < 1)
+        return {};
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB)
+        return {};
+    uint64_t *offsets = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) || !offsets)
+        return {};
+    const uint64_t stripRows = std::clamp<uint64_t>(layout_.rowsPerStrip, 1, layout_.height);
+    const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
+    if (uint64_t(TIFFNumberOfStrips(tif)) < (layout_.height + stripRows - 1) / stripRows || rowBytes == 0)
+        return {};
+    // Every strip was found inside the file and whole on opening.
+    std::vector<uint64_t> rows(layout_.height);
+    for (uint64_t r = 0; r < layout_.height; ++r)
+        rows[r] = offsets[r / stripRows] + (r % stripRows) * rowBytes;
+    return rows;
+}
+
 int64_t tiffRasterReader::rowBytes() const
 {
     if (!handle_)

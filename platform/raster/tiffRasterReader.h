@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // What a TIFF file's first directory says about its raster. The numbers are
 // the TIFF format's own (photometric 0 min-is-white, 1 min-is-black, 2 RGB,
@@ -47,6 +48,10 @@ public:
     // asked in order from 0, or from the first row of a strip on: compressed
     // strips cannot be read backwards nor entered in the middle.
     bool readRow(uint32_t row, uint8_t *buffer);
+    // Where each stored row lies in the file, for a raster whose rows are
+    // stored as they are read: uncompressed, contiguous, in strips, bits in
+    // their usual order. Empty for any other raster.
+    std::vector<uint64_t> uncompressedRowOffsets() const;
 
 private:
     struct handleCloser {

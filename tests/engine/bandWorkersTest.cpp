@@ -91,13 +91,13 @@ protected:
                 EXPECT_TRUE(::kill(pid_t(pid), 0) == -1 && errno == ESRCH) << "worker " << pid << " of band " << j;
     }
 
-    // A page of two bands (more than 100 rows, two processors), with a change:
-    // a page without one starts no worker.
+    // A page of two bands (more than 100 rows, two processors), with a change
+    // in each: a band without one starts no worker.
     std::shared_ptr<workerEngine> twoBandEngine(const QString &program)
     {
         const QString oldFile = inputPath(QStringLiteral("old.tif"));
         const QString newFile = inputPath(QStringLiteral("new.tif"));
-        EXPECT_TRUE(writePagePair(oldFile, newFile, pairSpace::rgb, 20, 120, {QRect(8, 30, 2, 2)}));
+        EXPECT_TRUE(writePagePair(oldFile, newFile, pairSpace::rgb, 20, 120, {QRect(8, 20, 2, 2), QRect(8, 100, 2, 2)}));
         auto job = std::make_shared<jobObject>();
         job->borderSize = 5;
         job->responseSize = 5;

@@ -4,12 +4,17 @@
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
 #include "pagePairFixture.h"
+#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/cmykTiffWriter.h"
+#include "tiffFixture.h"
 #include "platform/tiffContents.h"
 #include "workerEngine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,12 +113,18 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
                 EXPECT_EQ(t.xResolution, 300.f);
             }
         }
-        // One band job file per band; a page whose sides are the same bytes starts no worker.
-        for (size_t j = 0; j < 4; ++j)
+        // One band job file for each band a change lies in: a band whose rows
+        // are the same bytes on both sides starts no worker.
+        const int bandRows[4][2] = {{0, 66}, {59, 134}, {127, 202}, {195, 239}};
+        size_t changedBands = 0;
+        for (const auto &rows : bandRows)
+            changedBands += std::any_of(c.changes.begin(), c.changes.end(), [&](const QRect &r) {
+                return r.top() <= rows[1] && r.bottom() >= rows[0];
+            });
+        for (size_t j = 0; j < 5; ++j)
             EXPECT_EQ(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))),
-                      !c.changes.empty())
+                      j < changedBands)
                 << j;
-        EXPECT_FALSE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, 4))));
     }
 }
 
@@ -180,4 +191,68 @@ TEST(rasterFilesEqualTest, equalOnlyWhenEveryByteIs)
         EXPECT_EQ(rasterFilesEqual(r.other, a), r.equal) << r.name;
     }
     EXPECT_FALSE(rasterFilesEqual(dir.filePath("f"), dir.filePath("f"))) << "no page is empty";
+}
+
+// The rows two rasters share, strip by strip on several threads: a row
+// changed inside a compressed strip, strips of other heights in the two
+// files, an uncompressed rendered raster; nothing for other layouts or a
+// missing file.
+TEST(equalRasterRowsTest, onlyTheChangedRowsDiffer)
+{
+    QTemporaryDir dir;
+    const auto raster = [](uint32_t width, uint32_t rowsPerStrip, int changedRow) {
+        tiffFixture t;
+        t.width = width;
+        t.height = 150;
+        t.samples = 4;
+        t.photometric = 5;
+        t.inkSet = 1;
+        t.rowsPerStrip = rowsPerStrip;
+        t.data.assign(t.rowBytes() * t.height, 0);
+        for (size_t i = 0; i < t.data.size(); ++i)
+            t.data[i] = uint8_t((i / 7) % 5 == 0 ? i % 251 : 0);
+        if (changedRow >= 0)
+            t.data[t.rowBytes() * size_t(changedRow) + 5] ^= 0x40;
+        return t;
+    };
+    const QString a = dir.filePath("a.tif"), b = dir.filePath("b.tif"), c = dir.filePath("c.tif"),
+                  d = dir.filePath("d.tif");
+    ASSERT_TRUE(raster(40, 3, -1).write(a));
+    ASSERT_TRUE(raster(40, 3, 37).write(b));
+    ASSERT_TRUE(raster(40, 7, 100).write(c));
+    ASSERT_TRUE(raster(41, 3, -1).write(d));
+    const auto expectChanged = [](const std::vector<uint8_t> &equal, std::vector<int> changed) {
+        ASSERT_EQ(equal.size(), 150u);
+        for (int r = 0; r < 150; ++r)
+            EXPECT_EQ(equal[size_t(r)], std::count(changed.begin(), changed.end(), r) ? 0 : 1) << r;
+    };
+    expectChanged(equalRasterRows(a, b), {37});
+    expectChanged(equalRasterRows(b, a), {37});
+    expectChanged(equalRasterRows(a, a), {});
+    expectChanged(equalRasterRows(b, c), {37, 100});
+    EXPECT_TRUE(equalRasterRows(a, d).empty()) << "another width";
+    EXPECT_TRUE(equalRasterRows(a, dir.filePath("none.tif")).empty());
+
+    // Rendered rasters: uncompressed, one strip of many rows.
+    std::vector<uint8_t> rows(size_t(30) * 4 * 200, 0);
+    const QString e = dir.filePath("e.tif"), f = dir.filePath("f.tif");
+    for (const QString &path : {e, f}) {
+        if (path == f)
+            rows[size_t(30) * 4 * 199] = 9;
+        cmykTiffWriter writer;
+        ASSERT_TRUE(writer.begin(path, 30, 200, 600));
+        ASSERT_TRUE(writer.writeRows(rows.data(), 200, 30 * 4));
+        ASSERT_TRUE(writer.finish());
+    }
+    // The compressed pair was read row by row, the rendered one is compared where its rows lie.
+    tiffRasterReader compressed, rendered;
+    ASSERT_TRUE(compressed.open(a) && rendered.open(e));
+    EXPECT_TRUE(compressed.uncompressedRowOffsets().empty());
+    const std::vector<uint64_t> offsets = rendered.uncompressedRowOffsets();
+    ASSERT_EQ(offsets.size(), 200u);
+    EXPECT_EQ(offsets[1] - offsets[0], 30u * 4);
+    const std::vector<uint8_t> equal = equalRasterRows(e, f);
+    ASSERT_EQ(equal.size(), 200u);
+    EXPECT_EQ(std::count(equal.begin(), equal.end(), 0), 1);
+    EXPECT_EQ(equal[199], 0);
 }
