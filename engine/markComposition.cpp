@@ -298,6 +298,34 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     return true;
 }
 
+QImage washedPicture(const QImage &display, const markSettings &settings)
+{
+    const QImage source = display.format() == QImage::Format_RGB888 ? display
+                                                                    : display.convertToFormat(QImage::Format_RGB888);
+    if (source.isNull())
+        return QImage();
+    QImage result(source.size(), QImage::Format_RGB888);
+    if (result.isNull())
+        return QImage();
+    // The tone of a white frame value, the same for every pixel of the page.
+    const unsigned alpha = colorizeTable(settings.stepDepth)[white];
+    std::array<uint8_t, 256> washed{};
+    for (unsigned c = 0; c < 256; ++c)
+        washed[c] = uint8_t((c * (255 - alpha) + 255 * alpha + 127) / 255);
+    const qsizetype rowBytes = qsizetype(result.width()) * 3;
+    uint8_t *resultBits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const bool done = forEachChunk(result.height(), 32, [&](int64_t firstRow, int64_t endRow) {
+        for (int y = int(firstRow); y < int(endRow); ++y) {
+            const uint8_t *in = source.constScanLine(y);
+            uint8_t *out = resultBits + y * stride;
+            for (qsizetype i = 0; i < rowBytes; ++i)
+                out[i] = washed[in[i]];
+        }
+    });
+    return done ? result : QImage();
+}
+
 QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const QImage &outlines,
                             const markSettings &settings)
 {

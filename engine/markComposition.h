@@ -49,3 +49,8 @@ struct markSettings {
 // cannot be made.
 QImage composeMarkedPicture(const QImage &display, const pagePictures &page, const QImage &outlines,
                             const markSettings &settings);
+
+// The marked result of a version on a page without a mark: its display
+// picture washed out as the tone layer of a white frame washes it, the same
+// picture composeMarkedPicture gives over white page pictures and no outlines.
+QImage washedPicture(const QImage &display, const markSettings &settings);

@@ -275,7 +275,31 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         engine.progress->pagePercent = 100;
     showProgress(engine);
 
+    markSettings marks;
+    marks.borderColorEnabled = engine.job->borderColorEnabled;
+    marks.borderColor = engine.job->borderColor;
+    marks.stepDepth = engine.job->stepDepth;
+    marks.pointColorEnabled = engine.job->pointColorEnabled;
+    marks.pointColor = engine.job->pointColor;
     try {
+        if (unchanged) {
+            // Joined from no bands the page pictures would stay white: no
+            // place to count, no outline, every version washed alike.
+            showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));
+            engine.differentList.push_back(0);
+            std::vector<QImage> results;
+            for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
+                const QImage &display = engine.pictures[size_t(i)];
+                QImage washed = display.size() == QSize(int(width), int(height)) ? washedPicture(display, marks) : QImage();
+                if (washed.isNull()) {
+                    engine.error = codeMemory;
+                    return std::nullopt;
+                }
+                results.push_back(std::move(washed));
+            }
+            clock.lap(&pageComparisonTimes::marking);
+            return results;
+        }
         if (!page.allocate(width, height)) {
             engine.error = codeMemory;
             return std::nullopt;
@@ -296,12 +320,6 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         engine.differentList.push_back(getDifferenceCount(page.frame, engine.job->borderSize));
         clock.lap(&pageComparisonTimes::count);
 
-        markSettings marks;
-        marks.borderColorEnabled = engine.job->borderColorEnabled;
-        marks.borderColor = engine.job->borderColor;
-        marks.stepDepth = engine.job->stepDepth;
-        marks.pointColorEnabled = engine.job->pointColorEnabled;
-        marks.pointColor = engine.job->pointColor;
         QImage outlines;
         if (marks.borderColorEnabled && !frameOutlines(page.frame, double(engine.job->borderWeight), outlines)) {
             engine.error = codeMemory;

@@ -229,6 +229,22 @@ TEST(markComposition, aPageWithoutMarksIsWashedEverywhere)
     QImage expected(12, 9, QImage::Format_RGB888);
     expected.fill(qRgb(128, 128, 128));
     EXPECT_EQ(result, expected);
+
+    // The washing of a page known to have no mark gives the same pictures,
+    // for every tone depth, with or without outlines and points, on padded
+    // rows and on a display picture of another format.
+    QImage gradient(13, 9, QImage::Format_RGB888);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 19, y * 28, (x * y * 7) % 256));
+    const pagePictures blank = joinedPage(13, 9, 3, {});
+    for (const QImage &shown : {gradient, gradient.convertToFormat(QImage::Format_RGB32)}) {
+        for (const markSettings &settings : {settingsOf(0, false, 0, false, 0), settingsOf(30, true, 1, true, 3),
+                                             settingsOf(50, true, 0, true, 0), settingsOf(100, false, 0, true, 6)}) {
+            SCOPED_TRACE(settings.stepDepth);
+            EXPECT_EQ(washedPicture(shown, settings), composeMarkedPicture(shown, blank, QImage(), settings));
+        }
+    }
 }
 
 } // namespace
