@@ -6,7 +6,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The one path every result file takes, so a file written whole has the tags
@@ -73,13 +77,59 @@ bool rgbTiffPictureStrips::readStrips(int64_t first, int64_t end) const
     if (first >= end)
         return true;
     tiffHandle tif(TIFFOpen(QFile::encodeName(path_).constData(), "r"));
-    if (!tif || TIFFScanlineSize64(tif.get()) != uint64_t(picture_.width()) * 3)
+    if (!tif || TIFFScanlineSize64(tif.get()) != uint64_t(picture_.width()) * 3
+        || int64_t(TIFFNumberOfStrips(tif.get())) != strips_)
         return false;
-    // Rows are read in order from a strip's first row: compressed strips decode only from their start.
-    const int64_t endRow = std::min<int64_t>(end * rowsPerStrip_, picture_.height());
-    for (int64_t y = first * rowsPerStrip_; y < endRow; ++y) {
-        if (TIFFReadScanline(tif.get(), pixels_ + y * stride_, uint32_t(y), 0) != 1)
+    const size_t rowBytes = size_t(picture_.width()) * 3;
+    std::vector<uint8_t> decoded(rowBytes * size_t(rowsPerStrip_));
+    // Result pictures hold many strips of the same coded bytes (paper above
+    // all): the same bytes of a strip decode to the same rows, so such a
+    // strip is decoded once and its rows copied.
+    struct codedStrip {
+        std::vector<uint8_t> bytes;
+        int64_t strip;
+    };
+    std::unordered_multimap<uint64_t, codedStrip> seen;
+    std::vector<uint8_t> raw;
+    for (int64_t s = first; s < end; ++s) {
+        const int64_t top = s * rowsPerStrip_;
+        const int64_t rows = std::min<int64_t>(rowsPerStrip_, picture_.height() - top);
+        uint8_t *out = pixels_ + top * stride_;
+        int64_t sameAs = -1;
+        uint64_t key = 0;
+        const uint64_t size = TIFFGetStrileByteCount(tif.get(), uint32_t(s));
+        if (size > 0 && size <= (uint64_t(1) << 30)) {
+            raw.resize(size_t(size));
+            if (TIFFReadRawStrip(tif.get(), uint32_t(s), raw.data(), tmsize_t(size)) == tmsize_t(size)) {
+                key = std::hash<std::string_view>()(
+                          std::string_view(reinterpret_cast<const char *>(raw.data()), raw.size()))
+                    ^ uint64_t(rows);
+                const auto range = seen.equal_range(key);
+                for (auto it = range.first; it != range.second && sameAs < 0; ++it) {
+                    const int64_t otherRows =
+                        std::min<int64_t>(rowsPerStrip_, picture_.height() - it->second.strip * rowsPerStrip_);
+                    if (otherRows == rows && it->second.bytes == raw)
+                        sameAs = it->second.strip;
+                }
+            } else {
+                raw.clear();
+            }
+        } else {
+            raw.clear();
+        }
+        if (sameAs >= 0) {
+            const uint8_t *from = pixels_ + sameAs * rowsPerStrip_ * stride_;
+            for (int64_t r = 0; r < rows; ++r)
+                std::memcpy(out + r * stride_, from + r * stride_, rowBytes);
+            continue;
+        }
+        if (TIFFReadEncodedStrip(tif.get(), uint32_t(s), decoded.data(), tmsize_t(rowBytes * size_t(rows)))
+            != tmsize_t(rowBytes * size_t(rows)))
             return false;
+        for (int64_t r = 0; r < rows; ++r)
+            std::memcpy(out + r * stride_, decoded.data() + size_t(r) * rowBytes, rowBytes);
+        if (!raw.empty())
+            seen.emplace(key, codedStrip{raw, s});
     }
     return true;
 }

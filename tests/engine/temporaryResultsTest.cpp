@@ -1,6 +1,7 @@
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
 #include "platform/raster/rgbTiffStrips.h"
+#include "platform/raster/tiffPictureFile.h"
 #include "platform/tiffContents.h"
 #include "workerEngine.h"
 
@@ -154,6 +155,33 @@ TEST_F(temporaryResultsTest, manyStripsReadBackExactlyOrNotAtAll)
     ASSERT_GT(size, 0);
     ASSERT_TRUE(file.resize(size / 2));
     EXPECT_TRUE(readTemporaryResult(folder, "K", 0, 1, 1).isNull());
+}
+
+// Strips of the same coded bytes are decoded once and their rows copied: a
+// page of paper strips, strips repeating the same drawing, one changed strip
+// among them and a short last strip comes back exactly, read whole on one
+// thread and strip by strip on several.
+TEST_F(temporaryResultsTest, repeatedStripsReadBackExactly)
+{
+    const QString folder = temporaryFolder();
+    const int width = 203;
+    const int64_t rows = resultRowsPerStrip(width);
+    QImage page = solidPicture(width, int(rows * 40 + 5), qRgb(255, 255, 255));
+    for (int y = 0; y < page.height(); ++y) {
+        const int64_t strip = y / rows;
+        if (strip % 3 != 1)
+            continue;   // paper
+        uint8_t *row = page.scanLine(y);
+        for (int x = 0; x < width * 3; ++x)
+            row[x] = uint8_t((x * 5 + (y % rows) * 17) & 0xFF);   // the same drawing in every such strip
+    }
+    page.setPixel(7, int(rows * 22 + 3), qRgb(1, 2, 3));
+    for (int x = 0; x < width; ++x)
+        page.setPixel(x, page.height() - 1, qRgb(x % 256, 0, 0));
+    const std::vector<QImage> pictures{page, page};
+    ASSERT_TRUE(writeTemporaryResults(folder, "K", 0, 300, pictures, pictures));
+    EXPECT_EQ(readTemporaryResult(folder, "K", 0, 0, 1), page);
+    EXPECT_EQ(readRgbTiffPicture(QDir(folder).filePath(temporaryResultName("K", 0, 0, 1))), page);
 }
 
 TEST_F(temporaryResultsTest, missingOrOutOfRangeGivesNothingAndTheFolderIsMade)
