@@ -131,19 +131,24 @@ QImage headerBand::getHeaderPicture() const
     const rectRef rect = getHeaderRect(&steps);
     if (!job->headerVisible || rect->width < 1 || rect->height < 1)
         return whitePicture(1, 1);
-    QImage picture = whitePicture(int(rect->width), int(rect->height));
+    QImage picture(std::max(int(rect->width), 1), std::max(int(rect->height), 1), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setDotsPerMeterX(pointPerPixelDotsPerMeter);
+    picture.setDotsPerMeterY(pointPerPixelDotsPerMeter);
     const QFont font = headerFont(getHeaderStringSize());
-    QPainter painter(&picture);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const qreal ascent = QFontMetricsF(font, &picture).ascent();
-    double top = 0;
-    const QStringList lines = getHeaderString();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        painter.drawText(QPointF(0, top + ascent), lines.at(i));
-        top += double(steps.at(size_t(i)));
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const qreal ascent = QFontMetricsF(font, &picture).ascent();
+        double top = 0;
+        const QStringList lines = getHeaderString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            painter.drawText(QPointF(0, top + ascent), lines.at(i));
+            top += double(steps.at(size_t(i)));
+        }
     }
-    return picture;
+    return picture.convertToFormat(QImage::Format_RGB888);
 }
 
 namespace {
