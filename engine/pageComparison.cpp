@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <system_error>
 #include <cstring>
 #include <new>
 
@@ -317,15 +319,23 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         clock.lap(&pageComparisonTimes::joining);
         showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));
 
-        engine.differentList.push_back(getDifferenceCount(page.frame, engine.job->borderSize));
-        clock.lap(&pageComparisonTimes::count);
-
+        // The count and the outlines only read the frame: the count, much of
+        // it one walk over the page, runs beside the outlines.
+        const int64_t borderSize = engine.job->borderSize;
+        std::future<int64_t> counting;
+        try {
+            counting = std::async(std::launch::async, [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); });
+        } catch (const std::system_error &) {
+            counting = std::async(std::launch::deferred, [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); });
+        }
         QImage outlines;
         if (marks.borderColorEnabled && !frameOutlines(page.frame, double(engine.job->borderWeight), outlines)) {
             engine.error = codeMemory;
             return std::nullopt;
         }
         clock.lap(&pageComparisonTimes::outlines);
+        engine.differentList.push_back(counting.get());
+        clock.lap(&pageComparisonTimes::count);
         std::vector<QImage> results;
         for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
             QImage marked = composeMarkedPicture(engine.pictures[size_t(i)], page, outlines, marks);
