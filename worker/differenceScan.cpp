@@ -8,6 +8,46 @@
 #include <limits>
 #include <stdexcept>
 
+namespace {
+
+// Asked for every pixel of a row that differs somewhere: compared in place
+// rather than through a call of the library's memcmp for a few bytes.
+inline bool samePixel(const uint8_t *a, const uint8_t *b, int64_t pixelByte)
+{
+    if (pixelByte == 4) {
+        uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        return x == y;
+    }
+    for (int64_t i = 0; i < pixelByte; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// The first pixel from x on whose bytes differ between the rows, or width.
+int64_t nextDifferingPixel(const uint8_t *a, const uint8_t *b, int64_t x, int64_t width, int64_t pixelByte)
+{
+    const size_t end = size_t(width * pixelByte);
+    size_t i = size_t(x * pixelByte);
+    for (; i + 8 <= end; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + i, 8);
+        std::memcpy(&v, b + i, 8);
+        if (u != v)
+            break;
+    }
+    for (; i < end; ++i) {
+        if (a[i] != b[i])
+            return int64_t(i) / pixelByte;
+    }
+    return width;
+}
+
+} // namespace
+
 differenceScanner::differenceScanner(const uint8_t *oldBand, const uint8_t *newBand, const scanSettings &settings)
     : oldBytes(oldBand)
     , newBytes(newBand)
@@ -36,7 +76,7 @@ bool differenceScanner::pixelChanged(int64_t x, int64_t y) const
     const size_t offset = size_t(x + y * s.width) * size_t(s.pixelByte);
     const uint8_t *a = oldBytes + offset;
     const uint8_t *b = newBytes + offset;
-    if (std::memcmp(a, b, size_t(s.pixelByte)) == 0)
+    if (samePixel(a, b, s.pixelByte))
         return false;
     switch (s.colorSpace) {
     case 3:
@@ -71,13 +111,14 @@ void differenceScanner::scan(uint8_t *map, const std::function<void(int64_t)> &p
         if (!rowDiffers(y))
             continue;
         uint8_t *row = map + size_t(y * W);
+        const size_t rowBytes = size_t(W * s.pixelByte);
+        const uint8_t *a = oldBytes + size_t(y) * rowBytes;
+        const uint8_t *b = newBytes + size_t(y) * rowBytes;
+        // Pixels of the same bytes are never changed: only those that differ
+        // are looked at, left to right, as a walk over every unvisited cell would.
         int64_t x = 0;
-        while (x <= W - 1) {
-            const void *found = std::memchr(row + x, 0, size_t(W - x));
-            if (!found)
-                break;
-            x = static_cast<const uint8_t *>(found) - row;
-            if (pixelChanged(x, y))
+        while ((x = nextDifferingPixel(a, b, x, W, s.pixelByte)) < W) {
+            if (row[x] == 0 && pixelChanged(x, y))
                 growRegion(map, x, y);
             ++x;
         }
