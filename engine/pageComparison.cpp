@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <system_error>
 #include <cstring>
@@ -67,6 +68,23 @@ bool samePlacement(const pointRef &a, const pointRef &b)
     const double ax = a ? a->x : 0, ay = a ? a->y : 0;
     const double bx = b ? b->x : 0, by = b ? b->y : 0;
     return ax == bx && ay == by;
+}
+
+// Each version's marked picture as `make` makes it from the version's display
+// picture, old then new; nothing, with code 3, when one cannot be made.
+std::optional<std::vector<QImage>> eachVersion(brenkObject &engine,
+                                               const std::function<QImage(const QImage &display)> &make)
+{
+    std::vector<QImage> results;
+    for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
+        QImage marked = make(engine.pictures[size_t(i)]);
+        if (marked.isNull()) {
+            engine.error = codeMemory;
+            return std::nullopt;
+        }
+        results.push_back(std::move(marked));
+    }
+    return results;
 }
 
 } // namespace
@@ -289,16 +307,9 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
             // place to count, no outline, every version washed alike.
             showMessage(engine, inputNames(engine) + QStringLiteral(" の検査結果の作成中..."));
             engine.differentList.push_back(0);
-            std::vector<QImage> results;
-            for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
-                const QImage &display = engine.pictures[size_t(i)];
-                QImage washed = display.size() == QSize(int(width), int(height)) ? washedPicture(display, marks) : QImage();
-                if (washed.isNull()) {
-                    engine.error = codeMemory;
-                    return std::nullopt;
-                }
-                results.push_back(std::move(washed));
-            }
+            auto results = eachVersion(engine, [&](const QImage &display) {
+                return display.size() == QSize(int(width), int(height)) ? washedPicture(display, marks) : QImage();
+            });
             clock.lap(&pageComparisonTimes::marking);
             return results;
         }
@@ -322,11 +333,12 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         // The count and the outlines only read the frame: the count, much of
         // it one walk over the page, runs beside the outlines.
         const int64_t borderSize = engine.job->borderSize;
+        const auto count = [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); };
         std::future<int64_t> counting;
         try {
-            counting = std::async(std::launch::async, [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); });
+            counting = std::async(std::launch::async, count);
         } catch (const std::system_error &) {
-            counting = std::async(std::launch::deferred, [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); });
+            counting = std::async(std::launch::deferred, count);
         }
         QImage outlines;
         if (marks.borderColorEnabled && !frameOutlines(page.frame, double(engine.job->borderWeight), outlines)) {
@@ -336,15 +348,8 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         clock.lap(&pageComparisonTimes::outlines);
         engine.differentList.push_back(counting.get());
         clock.lap(&pageComparisonTimes::count);
-        std::vector<QImage> results;
-        for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
-            QImage marked = composeMarkedPicture(engine.pictures[size_t(i)], page, outlines, marks);
-            if (marked.isNull()) {
-                engine.error = codeMemory;
-                return std::nullopt;
-            }
-            results.push_back(std::move(marked));
-        }
+        auto results = eachVersion(
+            engine, [&](const QImage &display) { return composeMarkedPicture(display, page, outlines, marks); });
         clock.lap(&pageComparisonTimes::marking);
         return results;
     } catch (const std::bad_alloc &) {
