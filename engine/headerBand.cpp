@@ -20,9 +20,9 @@ const QString ideographicSpace = QStringLiteral("　");
 // the text size is one pixel of the page picture.
 constexpr int pointPerPixelDotsPerMeter = 2835;  // 72 dpi
 
-QImage whitePicture(int width, int height)
+QImage whitePicture(int width, int height, QImage::Format format = QImage::Format_RGB888)
 {
-    QImage picture(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
+    QImage picture(std::max(width, 1), std::max(height, 1), format);
     picture.fill(Qt::white);
     picture.setDotsPerMeterX(pointPerPixelDotsPerMeter);
     picture.setDotsPerMeterY(pointPerPixelDotsPerMeter);
@@ -131,10 +131,8 @@ QImage headerBand::getHeaderPicture() const
     const rectRef rect = getHeaderRect(&steps);
     if (!job->headerVisible || rect->width < 1 || rect->height < 1)
         return whitePicture(1, 1);
-    QImage picture(std::max(int(rect->width), 1), std::max(int(rect->height), 1), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    picture.setDotsPerMeterX(pointPerPixelDotsPerMeter);
-    picture.setDotsPerMeterY(pointPerPixelDotsPerMeter);
+    // Painted in Qt's own 32-bit format, handed on as 24-bit RGB.
+    QImage picture = whitePicture(int(rect->width), int(rect->height), QImage::Format_RGB32);
     const QFont font = headerFont(getHeaderStringSize());
     {
         QPainter painter(&picture);

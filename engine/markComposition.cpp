@@ -298,6 +298,16 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     return true;
 }
 
+namespace {
+
+// A channel value under white of opacity alpha.
+uint8_t washedValue(unsigned c, unsigned alpha)
+{
+    return uint8_t((c * (255 - alpha) + 255 * alpha + 127) / 255);
+}
+
+} // namespace
+
 QImage washedPicture(const QImage &display, const markSettings &settings)
 {
     const QImage source = display.format() == QImage::Format_RGB888 ? display
@@ -311,7 +321,7 @@ QImage washedPicture(const QImage &display, const markSettings &settings)
     const unsigned alpha = colorizeTable(settings.stepDepth)[white];
     std::array<uint8_t, 256> washed{};
     for (unsigned c = 0; c < 256; ++c)
-        washed[c] = uint8_t((c * (255 - alpha) + 255 * alpha + 127) / 255);
+        washed[c] = washedValue(c, alpha);
     const qsizetype rowBytes = qsizetype(result.width()) * 3;
     uint8_t *resultBits = result.bits();
     const qsizetype stride = result.bytesPerLine();
@@ -342,7 +352,7 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
     std::vector<uint8_t> washed(256 * 256);
     for (unsigned alpha = 0; alpha < 256; ++alpha)
         for (unsigned c = 0; c < 256; ++c)
-            washed[alpha * 256 + c] = uint8_t((c * (255 - alpha) + 255 * alpha + 127) / 255);
+            washed[alpha * 256 + c] = washedValue(c, alpha);
     const std::array<uint8_t, 3> colour = outlineColour(settings.borderColor);
     const bool drawOutlines = settings.borderColorEnabled && outlines.size() == result.size();
     const bool multiplyPoints = settings.pointColor >= 3 && settings.pointColor <= 5;

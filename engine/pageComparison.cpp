@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <future>
-#include <system_error>
-#include <cstring>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -191,6 +191,37 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
     return equal;
 }
 
+namespace {
+
+// Of the page's bands, those a worker has to compare: at one placement, a
+// band whose rows are the same bytes on both sides is left out.
+std::vector<binaryImageRef> changedBands(std::vector<binaryImageRef> bands, const QStringList &rasters,
+                                         const pointRef &before, const pointRef &after)
+{
+    if (!samePlacement(before, after))
+        return bands;
+    if (rasters.value(0) == rasters.value(1))
+        return {};
+    const std::vector<uint8_t> equal = equalRasterRows(rasters.value(0), rasters.value(1));
+    if (equal.empty())
+        return bands;
+    // The rows of a band as the workers place both rasters: moved by the same offset.
+    const int64_t shift = before ? int64_t(before->y) : 0;
+    const auto unchanged = [&](const binaryImageRef &band) {
+        const auto top = int64_t(band->position->y);
+        for (int64_t y = top; y < top + int64_t(band->position->height); ++y) {
+            const int64_t r = y - shift;
+            if (r >= 0 && r < int64_t(equal.size()) && !equal[size_t(r)])
+                return false;
+        }
+        return true;
+    };
+    bands.erase(std::remove_if(bands.begin(), bands.end(), unchanged), bands.end());
+    return bands;
+}
+
+} // namespace
+
 bool isWorkerProgram(const QString &program)
 {
     const QFileInfo info(program);
@@ -236,29 +267,9 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     // a band whose rows are the same on both sides would come back without
     // a mark, white, which leaves the joined page as it is. Only the other
     // bands are given to workers; an unchanged page starts none.
-    std::vector<binaryImageRef> bands = splitBinaryImages(width, height, engine.job->borderSize,
-                                                          engine.job->responseSize, n);
-    if (samePlacement(job.beforeOffset, job.afterOffset)) {
-        if (rasters.value(0) == rasters.value(1)) {
-            bands.clear();
-        } else {
-            const std::vector<uint8_t> equal = equalRasterRows(rasters.value(0), rasters.value(1));
-            // The rows of a band as the workers place both rasters: moved by the same offset.
-            const int64_t shift = job.beforeOffset ? int64_t(job.beforeOffset->y) : 0;
-            const auto unchangedBand = [&](const binaryImageRef &band) {
-                const auto top = int64_t(band->position->y);
-                const auto rows = int64_t(band->position->height);
-                for (int64_t y = top; y < top + rows; ++y) {
-                    const int64_t r = y - shift;
-                    if (r >= 0 && r < int64_t(equal.size()) && !equal[size_t(r)])
-                        return false;
-                }
-                return true;
-            };
-            if (!equal.empty())
-                bands.erase(std::remove_if(bands.begin(), bands.end(), unchangedBand), bands.end());
-        }
-    }
+    std::vector<binaryImageRef> bands = changedBands(
+        splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize, n), rasters,
+        job.beforeOffset, job.afterOffset);
     const bool unchanged = bands.empty();
 
     // Declared after the pictures, so the processes end before anything else goes.
@@ -279,8 +290,7 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     clock.lap(&pageComparisonTimes::splitting);
     showMessage(engine, inputNames(engine) + QStringLiteral(" の差分を検出中..."));
     workerClock.start();
-    const int64_t outcome = unchanged ? (engine.userCancel() ? int64_t(bandWorkers::cancelled) : int64_t(bandWorkers::finished))
-                                      : workers.run();
+    const int64_t outcome = workers.run();
     workers.closeAll();
     if (setup.times)
         setup.times->readingBack = workers.readingBackSeconds();

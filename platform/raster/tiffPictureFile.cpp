@@ -95,27 +95,26 @@ bool rgbTiffPictureStrips::readStrips(int64_t first, int64_t end) const
         const int64_t top = s * rowsPerStrip_;
         const int64_t rows = std::min<int64_t>(rowsPerStrip_, picture_.height() - top);
         uint8_t *out = pixels_ + top * stride_;
-        int64_t sameAs = -1;
-        uint64_t key = 0;
+        // A strip whose coded bytes cannot be read on their own is simply decoded.
+        raw.clear();
         const uint64_t size = TIFFGetStrileByteCount(tif.get(), uint32_t(s));
         if (size > 0 && size <= (uint64_t(1) << 30)) {
             raw.resize(size_t(size));
-            if (TIFFReadRawStrip(tif.get(), uint32_t(s), raw.data(), tmsize_t(size)) == tmsize_t(size)) {
-                key = std::hash<std::string_view>()(
-                          std::string_view(reinterpret_cast<const char *>(raw.data()), raw.size()))
-                    ^ uint64_t(rows);
-                const auto range = seen.equal_range(key);
-                for (auto it = range.first; it != range.second && sameAs < 0; ++it) {
-                    const int64_t otherRows =
-                        std::min<int64_t>(rowsPerStrip_, picture_.height() - it->second.strip * rowsPerStrip_);
-                    if (otherRows == rows && it->second.bytes == raw)
-                        sameAs = it->second.strip;
-                }
-            } else {
+            if (TIFFReadRawStrip(tif.get(), uint32_t(s), raw.data(), tmsize_t(size)) != tmsize_t(size))
                 raw.clear();
+        }
+        int64_t sameAs = -1;
+        uint64_t key = 0;
+        if (!raw.empty()) {
+            key = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(raw.data()), raw.size()))
+                ^ uint64_t(rows);
+            const auto range = seen.equal_range(key);
+            for (auto it = range.first; it != range.second && sameAs < 0; ++it) {
+                const int64_t otherRows =
+                    std::min<int64_t>(rowsPerStrip_, picture_.height() - it->second.strip * rowsPerStrip_);
+                if (otherRows == rows && it->second.bytes == raw)
+                    sameAs = it->second.strip;
             }
-        } else {
-            raw.clear();
         }
         if (sameAs >= 0) {
             const uint8_t *from = pixels_ + sameAs * rowsPerStrip_ * stride_;
