@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
 #include "engine/temporaryResults.h"
 #include "platform/pdf/pdfPageBox.h"
@@ -195,6 +196,8 @@ private:
     // next page may be drawn ahead; 0 when it may not.
     int64_t aheadAfterWidth_ = 0;
     int64_t aheadAfterHeight_ = 0;
+    // The previous page's rasters, removed beside the next page's work.
+    backgroundRemoval rasterRemoval_;
     std::shared_ptr<cmykDisplayTransform> displayTransform_;
     QStringList displayTransformProfiles_;
     // The transform made on a thread of its own from standby on, from these profiles.

@@ -302,7 +302,7 @@ bool brenkObject::takeRenderAhead(std::shared_ptr<pdfPageAhead> ahead, int64_t i
     for (int side = 0; side < 2; ++side) {
         announceRendering(side);
         const QString raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
-        QFile::remove(raster);
+        rasterRemoval_.remove(raster);
         if (std::rename(QFile::encodeName(ahead->sides[side].raster).constData(), QFile::encodeName(raster).constData())
             != 0)
             return false;
@@ -334,7 +334,7 @@ bool brenkObject::prepareSideRendering(const QString &file, const pdfPageBox box
         return false;
     into.raster = QDir(folderTemporary).filePath(renderFileName(uniqueKey, side));
     // The previous page's raster goes first, so that it can never be taken for this page's.
-    QFile::remove(into.raster);
+    rasterRemoval_.remove(into.raster);
     into.pdf = pdfInput(file, int(side), other);
     if (!into.pdf)
         return false;

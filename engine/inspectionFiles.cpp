@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
 QString inputFileType(const QString &path)
 {
     openFileTypesBuild();
@@ -60,4 +64,34 @@ QString copyIntoFolder(const QString &source, const QString &folder, const QStri
         }
     }
     return QDir::toNativeSeparators(renamed);
+}
+
+backgroundRemoval::~backgroundRemoval()
+{
+    wait();
+}
+
+bool backgroundRemoval::remove(const QString &path)
+{
+    // Removals that have ended are let go, so the list stays as short as the work in hand.
+    std::erase_if(pending_, [](const std::future<void> &removal) {
+        return removal.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray aside = name + ".removed-" + QByteArray::number(qint64(++handedOver_));
+    if (std::rename(name.constData(), aside.constData()) != 0)
+        return QFile::remove(path) || !QFileInfo::exists(path);
+    try {
+        pending_.push_back(std::async(std::launch::async, [aside] { std::remove(aside.constData()); }));
+    } catch (const std::system_error &) {
+        std::remove(aside.constData());
+    }
+    return true;
+}
+
+void backgroundRemoval::wait()
+{
+    for (std::future<void> &removal : pending_)
+        removal.wait();
+    pending_.clear();
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <future>
@@ -210,6 +211,43 @@ TEST_F(StandbyTest, CopiesIntoTheTemporaryFolder)
     pdf.pdfPages = {{pdf.key() + "_copy_0.pdf", 1}, {pdf.key() + "_copy_1.pdf", 4}};
     ASSERT_TRUE(pdf.standby(true)) << pdf.error;
     EXPECT_EQ(pdf.pageCount, 4);
+}
+
+TEST(BackgroundRemovalTest, FreesTheNameAtOnceAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray raster(4 << 20, '\x11');
+    {
+        backgroundRemoval removal;
+        for (int page = 0; page < 3; ++page) {
+            // A page's raster comes again under the same name at once; the
+            // removal of the one before must never take it.
+            for (const char *name : {"key_render_0.tif", "key_render_1.tif"}) {
+                const QString path = dir.filePath(QString::fromLatin1(name));
+                EXPECT_TRUE(removal.remove(path)) << page;
+                EXPECT_FALSE(QFileInfo::exists(path)) << page;
+                ASSERT_TRUE(write(QString::fromLatin1(name), raster + QByteArray::number(page)));
+            }
+        }
+        EXPECT_TRUE(removal.remove(dir.filePath(QStringLiteral("never_there.tif"))));
+        removal.wait();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"key_render_0.tif", "key_render_1.tif"}));
+        QFile last(dir.filePath(QStringLiteral("key_render_1.tif")));
+        ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+        EXPECT_EQ(last.readAll(), raster + "2");
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QStringLiteral("many_%1.tif").arg(i);
+            ASSERT_TRUE(write(name, raster));
+            EXPECT_TRUE(removal.remove(dir.filePath(name)));
+        }
+        // Ending waits for every removal handed over.
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"key_render_0.tif", "key_render_1.tif"}));
 }
 
 TEST_F(StandbyTest, NoTemporaryFolder)
