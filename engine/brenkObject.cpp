@@ -335,6 +335,8 @@ void brenkObject::resetPageParameter()
     pageSize.reset();
     for (QImage &picture : pictures)
         picture = QImage();
+    loadedRasters_.clear();
+    std::vector<uint8_t>().swap(loadedEqualRows_);
     for (pointRef &offset : offsets)
         offset.reset();
     if (progress)
@@ -418,6 +420,19 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
             offsets[size_t(i)] = positionCornerAdjustment(raster[i].width(), raster[i].height());
     }
 
+    // Rasters at the page's size are placed alike: the rows they share need
+    // no worker, and files of the same bytes (an unchanged page) give one
+    // display picture, drawn once for both sides.
+    bool identical = false;
+    if (raster[0].width() == pageWidth && raster[0].height() == pageHeight && raster[1].width() == pageWidth
+        && raster[1].height() == pageHeight && rasters.at(0) != rasters.at(1)) {
+        loadedEqualRows_ = equalRasterRows(rasters.at(0), rasters.at(1));
+        loadedRasters_ = rasters;
+        identical = !loadedEqualRows_.empty()
+            && std::all_of(loadedEqualRows_.begin(), loadedEqualRows_.end(), [](uint8_t same) { return same != 0; })
+            && rasterFilesEqual(rasters.at(0), rasters.at(1));
+    }
+
     std::shared_ptr<const cmykDisplayTransform> transform;
     for (int i = 0; i < 2; ++i) {
         const QString name = i < inputfiles.size() ? QFileInfo(inputfiles.at(i)).fileName() : QString();
@@ -426,7 +441,9 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
         const auto x0 = int64_t(offsets[size_t(i)]->x);
         const auto y0 = int64_t(offsets[size_t(i)]->y);
         QImage display;
-        if (colorSpace == colorSpaceCmyk) {
+        if (identical && i == 1) {
+            display = pictures[0];
+        } else if (colorSpace == colorSpaceCmyk) {
             if (!transform) {
                 transform = displayTransform();
                 if (!transform) {
@@ -586,4 +603,9 @@ bool brenkObject::temporarySavings(const std::vector<QImage> &marked)
 QImage brenkObject::temporaryPictures(int64_t page, int64_t kind, int64_t version)
 {
     return readTemporaryResult(folderTemporary, uniqueKey, page, kind, version);
+}
+
+const std::vector<uint8_t> *brenkObject::loadedEqualRows(const QStringList &rasters) const
+{
+    return !loadedRasters_.isEmpty() && rasters == loadedRasters_ ? &loadedEqualRows_ : nullptr;
 }

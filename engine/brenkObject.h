@@ -74,6 +74,10 @@ public:
     // Processes page `page` (from 0); it succeeded when `error` is still 0.
     virtual void run(int64_t page);
     virtual QString errorMessage() const;
+    // Of `rasters` when they are the current page's as loaded, both at the
+    // page's size: 1 for each row that holds the same bytes in both. Null
+    // when the loading did not compare them.
+    const std::vector<uint8_t> *loadedEqualRows(const QStringList &rasters) const;
     // A stored result picture of page `page`: kind 0 unmarked, 1 marked;
     // version 0 old, 1 new. Null when it is missing or cannot be read.
     virtual QImage temporaryPictures(int64_t page, int64_t kind, int64_t version);
@@ -196,6 +200,9 @@ private:
     // next page may be drawn ahead; 0 when it may not.
     int64_t aheadAfterWidth_ = 0;
     int64_t aheadAfterHeight_ = 0;
+    // The current page's rasters as loaded, and their equal rows.
+    QStringList loadedRasters_;
+    std::vector<uint8_t> loadedEqualRows_;
     // The previous page's rasters, removed beside the next page's work.
     backgroundRemoval rasterRemoval_;
     std::shared_ptr<cmykDisplayTransform> displayTransform_;

@@ -7,6 +7,7 @@
 #include "engine/inspectionPanel.h"
 #include "engine/markComposition.h"
 #include "engine/parallelRows.h"
+#include "engine/pictureOperations.h"
 #include "platform/raster/tiffRasterReader.h"
 
 #include <QDir>
@@ -77,6 +78,11 @@ std::optional<std::vector<QImage>> eachVersion(brenkObject &engine,
 {
     std::vector<QImage> results;
     for (qsizetype i = 0; i < engine.inputfiles.size() && size_t(i) < engine.pictures.size(); ++i) {
+        // Both versions of one picture's pixels are marked alike, once.
+        if (i > 0 && sharesPixels(engine.pictures[size_t(i)], engine.pictures[size_t(i - 1)])) {
+            results.push_back(results.back());
+            continue;
+        }
         QImage marked = make(engine.pictures[size_t(i)]);
         if (marked.isNull()) {
             engine.error = codeMemory;
@@ -194,15 +200,17 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
 namespace {
 
 // Of the page's bands, those a worker has to compare: at one placement, a
-// band whose rows are the same bytes on both sides is left out.
+// band whose rows are the same bytes on both sides is left out. The rows the
+// loading compared already are not compared again.
 std::vector<binaryImageRef> changedBands(std::vector<binaryImageRef> bands, const QStringList &rasters,
-                                         const pointRef &before, const pointRef &after)
+                                         const pointRef &before, const pointRef &after,
+                                         const std::vector<uint8_t> *compared)
 {
     if (!samePlacement(before, after))
         return bands;
     if (rasters.value(0) == rasters.value(1))
         return {};
-    const std::vector<uint8_t> equal = equalRasterRows(rasters.value(0), rasters.value(1));
+    const std::vector<uint8_t> equal = compared ? *compared : equalRasterRows(rasters.value(0), rasters.value(1));
     if (equal.empty())
         return bands;
     // The rows of a band as the workers place both rasters: moved by the same offset.
@@ -269,7 +277,7 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     // bands are given to workers; an unchanged page starts none.
     std::vector<binaryImageRef> bands = changedBands(
         splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize, n), rasters,
-        job.beforeOffset, job.afterOffset);
+        job.beforeOffset, job.afterOffset, engine.loadedEqualRows(rasters));
     const bool unchanged = bands.empty();
 
     // Declared after the pictures, so the processes end before anything else goes.

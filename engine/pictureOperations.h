@@ -27,3 +27,11 @@ QImage colorizePicture(const QImage &picture, int64_t stepDepth);
 
 // Pixels whose brightness is below `threshold` become black, all others white.
 QImage thresholdPicture(const QImage &picture, int threshold);
+
+// True when both are one picture's pixels (copies that share them): what is
+// made of one is what would be made of the other.
+inline bool sharesPixels(const QImage &a, const QImage &b)
+{
+    return !a.isNull() && a.constBits() == b.constBits() && a.size() == b.size() && a.format() == b.format()
+        && a.bytesPerLine() == b.bytesPerLine();
+}

@@ -1,6 +1,7 @@
 #include "temporaryResults.h"
 
 #include "engine/parallelRows.h"
+#include "engine/pictureOperations.h"
 #include "platform/raster/rgbTiffStrips.h"
 #include "platform/raster/tiffPictureFile.h"
 
@@ -64,9 +65,15 @@ bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector
                         const std::atomic<bool> *stop)
 {
     coded.assign(pictures.size(), codedResultPicture{});
+    // A picture that shares another's pixels shares its code.
+    std::vector<int64_t> sameAs(pictures.size(), -1);
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = 0; j < i && sameAs[i] < 0; ++j)
+            if (sameAs[j] < 0 && sharesPixels(*pictures[i], *pictures[j]))
+                sameAs[i] = int64_t(j);
     std::vector<stripRef> all;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (pictures[i]->isNull())
+        if (pictures[i]->isNull() || sameAs[i] >= 0)
             continue;
         codedResultPicture &c = coded[i];
         c.width = pictures[i]->width();
@@ -163,6 +170,9 @@ bool codeResultPictures(const std::vector<const QImage *> &pictures, std::vector
             coded[all[k].picture].strips[size_t(all[k].strip)] = coded[from.picture].strips[size_t(from.strip)];
         }
     }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (sameAs[i] >= 0)
+            coded[i] = coded[size_t(sameAs[i])];
     return true;
 }
 

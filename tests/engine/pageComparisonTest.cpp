@@ -1,6 +1,7 @@
 // One TIFF page pair inspected end to end with real worker processes.
 #include "engine/bandWorkers.h"
 #include "engine/pageComparison.h"
+#include "engine/pictureOperations.h"
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
 #include "pagePairFixture.h"
@@ -125,6 +126,43 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
             EXPECT_EQ(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))),
                       j < changedBands)
                 << j;
+    }
+}
+
+// An unchanged page of two files of the same bytes is drawn and marked once
+// for both versions; the same rows under another file's tags are drawn and
+// marked for each. Neither starts a worker.
+TEST_F(pageComparisonTest, anUnchangedPageOfTheSameBytesIsDrawnAndMarkedOnce)
+{
+    struct sameCase {
+        const char *name;
+        float newDpi;
+        bool shared;
+    };
+    const sameCase cases[] = {{"the same bytes", 300, true}, {"the same rows at another resolution", 200, false}};
+    for (const sameCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString oldFile = inputPath(QStringLiteral("old.tif"));
+        const QString newFile = inputPath(QStringLiteral("new.tif"));
+        const QString unused = inputPath(QStringLiteral("unused.tif"));
+        ASSERT_TRUE(writePagePair(oldFile, unused, pairSpace::cmyk, pageWidth, pageHeight, {}, 300));
+        ASSERT_TRUE(writePagePair(unused, newFile, pairSpace::cmyk, pageWidth, pageHeight, {}, c.newDpi));
+        auto engine = std::make_shared<workerEngine>(markingJob(), QStringList{oldFile, newFile},
+                                                     QStringList{oldFile, newFile});
+        ASSERT_TRUE(engine->standby(false));
+        engine->run(0);
+        ASSERT_EQ(engine->error, 0) << engine->errorMessage().toStdString();
+        EXPECT_EQ(engine->differentList, std::vector<int64_t>{0});
+        ASSERT_EQ(engine->marked.size(), 2u);
+        EXPECT_EQ(sharesPixels(engine->pictures[0], engine->pictures[1]), c.shared);
+        EXPECT_EQ(sharesPixels(engine->marked[0], engine->marked[1]), c.shared);
+        EXPECT_EQ(engine->pictures[1], engine->pictures[0]);
+        EXPECT_EQ(engine->marked[1], engine->marked[0]);
+        for (int64_t kind = 0; kind < 2; ++kind)
+            for (int64_t version = 0; version < 2; ++version)
+                EXPECT_EQ(engine->temporaryPictures(0, kind, version),
+                          (kind == 0 ? engine->pictures[0] : engine->marked[0]).convertToFormat(QImage::Format_RGB888));
+        EXPECT_FALSE(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(engine->key(), 0))));
     }
 }
 

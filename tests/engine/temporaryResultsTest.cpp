@@ -102,7 +102,8 @@ TEST_F(temporaryResultsTest, displayPicturesCodedEarlierGiveTheSameFiles)
 // Equal strips are coded once and shared: every picture's strips are still
 // the bytes of coding each strip alone. Paper in one picture and across
 // pictures, pictures equal but for one strip, a short last strip equal to the
-// top of a full one, a padded width and a second width with the same bytes.
+// top of a full one, a padded width, a second width with the same bytes and
+// a copy that shares a picture's pixels.
 TEST_F(temporaryResultsTest, equalStripsGiveTheBytesOfEachStripCodedAlone)
 {
     const int width = 301; // rows padded in the picture
@@ -116,7 +117,8 @@ TEST_F(temporaryResultsTest, equalStripsGiveTheBytesOfEachStripCodedAlone)
     QImage shortTop = page.copy(0, 0, width, int(rows * 2 + 3));
     QImage narrow = solidPicture(width * 3, 10, qRgb(255, 255, 255));
     const QImage none;
-    const std::vector<const QImage *> pictures{&page, &changed, &page, &none, &shortTop, &narrow};
+    const QImage sharing = page;
+    const std::vector<const QImage *> pictures{&page, &changed, &page, &none, &shortTop, &narrow, &sharing};
     std::vector<codedResultPicture> coded;
     ASSERT_TRUE(codeResultPictures(pictures, coded));
     ASSERT_EQ(coded.size(), pictures.size());
