@@ -426,11 +426,14 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     bool identical = false;
     if (raster[0].width() == pageWidth && raster[0].height() == pageHeight && raster[1].width() == pageWidth
         && raster[1].height() == pageHeight && rasters.at(0) != rasters.at(1)) {
-        loadedEqualRows_ = equalRasterRows(rasters.at(0), rasters.at(1));
+        bool sameFiles = false;
+        loadedEqualRows_ = equalRasterRows(rasters.at(0), rasters.at(1), &sameFiles);
         loadedRasters_ = rasters;
-        identical = !loadedEqualRows_.empty()
-            && std::all_of(loadedEqualRows_.begin(), loadedEqualRows_.end(), [](uint8_t same) { return same != 0; })
-            && rasterFilesEqual(rasters.at(0), rasters.at(1));
+        // Rows compared where they lie in the files leave the rest of the files to compare.
+        identical = sameFiles
+            || (!loadedEqualRows_.empty()
+                && std::all_of(loadedEqualRows_.begin(), loadedEqualRows_.end(), [](uint8_t same) { return same != 0; })
+                && rasterFilesEqual(rasters.at(0), rasters.at(1)));
     }
 
     std::shared_ptr<const cmykDisplayTransform> transform;

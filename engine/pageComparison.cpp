@@ -123,8 +123,10 @@ bool rasterFilesEqual(const QString &first, const QString &second)
     return !differ;
 }
 
-std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second)
+std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second, bool *sameFiles)
 {
+    if (sameFiles)
+        *sameFiles = false;
     tiffRasterReader readers[2];
     if (!readers[0].open(first) || !readers[1].open(second))
         return {};
@@ -161,6 +163,8 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
     // Other rasters: the same bytes are the same rows, and reading the files
     // costs less than decoding them.
     if (rasterFilesEqual(first, second)) {
+        if (sameFiles)
+            *sameFiles = true;
         std::fill(equal.begin(), equal.end(), uint8_t(1));
         return equal;
     }

@@ -48,8 +48,9 @@ bool rasterFilesEqual(const QString &first, const QString &second);
 
 // For each stored row of two rasters of one layout, 1 when the row holds the
 // same bytes in both (read on all processors); empty when the layouts differ
-// or a file cannot be read.
-std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second);
+// or a file cannot be read. `sameFiles`, when given, is set when the whole
+// files were found to hold the same bytes on the way.
+std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second, bool *sameFiles = nullptr);
 
 // True when `program` is a regular file that may be executed.
 bool isWorkerProgram(const QString &program);

@@ -266,8 +266,11 @@ TEST(equalRasterRowsTest, onlyTheChangedRowsDiffer)
     };
     expectChanged(equalRasterRows(a, b), {37});
     expectChanged(equalRasterRows(b, a), {37});
-    expectChanged(equalRasterRows(a, a), {});
-    expectChanged(equalRasterRows(b, c), {37, 100});
+    bool sameFiles = false;
+    expectChanged(equalRasterRows(a, a, &sameFiles), {});
+    EXPECT_TRUE(sameFiles) << "compressed files of the same bytes are compared whole";
+    expectChanged(equalRasterRows(b, c, &sameFiles), {37, 100});
+    EXPECT_FALSE(sameFiles);
     EXPECT_TRUE(equalRasterRows(a, d).empty()) << "another width";
     EXPECT_TRUE(equalRasterRows(a, dir.filePath("none.tif")).empty());
 
