@@ -285,7 +285,8 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     // The next page is drawn once the comparison's own pictures are gone:
     // beside the workers and the page pictures its drawings would raise the
     // inspection's peak by half. Its old side overlaps storing this page, its
-    // new side starts once the page is stored.
+    // new side too when neither is drawn on a copy, otherwise it starts once
+    // the page is stored.
     if (aheadAfterWidth_ > 0)
         startRenderAhead(page + 1, aheadAfterWidth_, aheadAfterHeight_);
     stage = codeTemporaryFile;

@@ -84,7 +84,19 @@ struct pdfSideRendering {
 
     // 0, or the code that ends the page.
     int64_t render() const;
+    // Whether the drawing holds a second raster beside its own (see
+    // pdfDocument::drawsOnACopy); a page this document lacks holds none.
+    bool drawsOnACopy() const;
 };
+
+bool pdfSideRendering::drawsOnACopy() const
+{
+    try {
+        return pdf->pageCount() >= page && pdf->drawsOnACopy(int(page - 1));
+    } catch (...) {
+        return true;
+    }
+}
 
 int64_t pdfSideRendering::render() const
 {
@@ -135,9 +147,12 @@ int64_t renderGuarded(const pdfSideRendering &side)
 
 // The next page of both documents, drawn on threads of their own: the old
 // side once the current page is compared, while it is stored, the new side
-// once it is stored. Each side's drawing holds two page rasters (MuPDF draws
-// the overprint on a copy); both beside the stored page's four pictures took
-// the server past a gigabyte at 600 dpi. Its rasters lie under names of their
+// with it when neither side's drawing holds a copy, otherwise once the page
+// is stored. A side with spot colours or overprint holds two page rasters
+// while it is drawn (MuPDF draws it on a copy): both such sides beside the
+// stored page's four pictures took the server past a gigabyte at 600 dpi,
+// so the drawings ahead beside a stored page never hold more than two
+// rasters. Its rasters lie under names of their
 // own until that page's turn comes; they are taken then only when the page is
 // drawn exactly as its turn would draw it, and are otherwise dropped.
 struct pdfPageAhead {
@@ -152,9 +167,13 @@ struct pdfPageAhead {
     std::mutex gate;
     std::condition_variable opened;
     bool secondMayStart = false;
+    // Each side's drawing notes, before it draws, whether it holds a copy:
+    // -1 not yet known, 0 no, 1 yes.
+    int onACopy[2] = {-1, -1};
 
     ~pdfPageAhead() { drop(); }
-    // The new side's drawing waits for this, or for the drawing to be dropped.
+    // Once the page is stored, or the drawing is dropped, the new side draws
+    // in any case.
     void releaseSecond()
     {
         {
@@ -163,10 +182,20 @@ struct pdfPageAhead {
         }
         opened.notify_all();
     }
+    void noteCopy(int side, bool copy)
+    {
+        {
+            std::lock_guard<std::mutex> lock(gate);
+            onACopy[side] = copy ? 1 : 0;
+        }
+        opened.notify_all();
+    }
+    // The new side waits for the release unless both sides are known to
+    // draw without a copy.
     void waitForSecond()
     {
         std::unique_lock<std::mutex> lock(gate);
-        opened.wait(lock, [this] { return secondMayStart; });
+        opened.wait(lock, [this] { return secondMayStart || (onACopy[0] == 0 && onACopy[1] == 0); });
     }
     void finish()
     {
@@ -275,6 +304,8 @@ void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t 
             for (int i = 0; i < 2; ++i) {
                 pdfPageAhead *raw = ahead.get();
                 ahead->threads[i] = std::thread([raw, i] {
+                    // Each thread reads only its own side's document.
+                    raw->noteCopy(i, raw->sides[i].drawsOnACopy());
                     if (i == 1)
                         raw->waitForSecond();
                     raw->codes[i] = renderGuarded(raw->sides[i]);

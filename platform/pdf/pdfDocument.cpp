@@ -158,6 +158,58 @@ void releaseJob(fz_context* ctx, renderJob* job)
     job->page = NULL;
 }
 
+// The separations the page is drawn with, as mutool draw simulates
+// overprint: spot colours are composited into CMYK, and a page that
+// overprints gets an empty separations object, without which the draw device
+// knocks out the inks below. NULL for a page of neither. Throws.
+fz_separations* drawingSeparations(fz_context* ctx, pdf_page* page)
+{
+    fz_separations* seps = fz_page_separations(ctx, (fz_page*)page);
+    if (seps) {
+        fz_try(ctx)
+        {
+            int n = fz_count_separations(ctx, seps);
+            for (int i = 0; i < n; ++i)
+                fz_set_separation_behavior(ctx, seps, i, FZ_SEPARATION_COMPOSITE);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_separations(ctx, seps);
+            fz_rethrow(ctx);
+        }
+    } else if (fz_page_uses_overprint(ctx, (fz_page*)page)) {
+        seps = fz_new_separations(ctx, 0);
+    }
+    return seps;
+}
+
+// 1 when the page is drawn with separations, 0 when not, -1 when it cannot be read.
+int drawnWithSeparations(fz_context* ctx, pdf_document* doc, int pageIndex)
+{
+    int drawn = -1;
+    pdf_page* page = NULL;
+    fz_separations* seps = NULL;
+    fz_var(drawn);
+    fz_var(page);
+    fz_var(seps);
+    fz_try(ctx)
+    {
+        page = pdf_load_page(ctx, doc, pageIndex);
+        seps = drawingSeparations(ctx, page);
+        drawn = seps ? 1 : 0;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_separations(ctx, seps);
+        fz_drop_page(ctx, (fz_page*)page);
+    }
+    fz_catch(ctx)
+    {
+        drawn = -1;
+    }
+    return drawn;
+}
+
 int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, int useList,
                fz_cookie* cookie, renderJob* job, char* message)
 {
@@ -174,17 +226,7 @@ int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, i
     {
         layOutByMediaBox(ctx, pdf_lookup_page_obj(ctx, doc, pageIndex), &g);
         job->page = pdf_load_page(ctx, doc, pageIndex);
-        // As mutool draw simulates overprint: spot colours are composited
-        // into CMYK, and a page that overprints gets an empty separations
-        // object, without which the draw device knocks out the inks below.
-        job->seps = fz_page_separations(ctx, (fz_page*)job->page);
-        if (job->seps) {
-            int n = fz_count_separations(ctx, job->seps);
-            for (int i = 0; i < n; ++i)
-                fz_set_separation_behavior(ctx, job->seps, i, FZ_SEPARATION_COMPOSITE);
-        } else if (fz_page_uses_overprint(ctx, (fz_page*)job->page)) {
-            job->seps = fz_new_separations(ctx, 0);
-        }
+        job->seps = drawingSeparations(ctx, job->page);
         if (useList) {
             job->list = fz_new_display_list(ctx, g.shown);
             dev = fz_new_list_device(ctx, job->list);
@@ -580,6 +622,13 @@ bool pdfDocument::checkPage(int pageIndex)
     if (!doc_ || pageIndex < 0 || pageIndex >= pageCount_)
         return fail(noSuchPage);
     return true;
+}
+
+bool pdfDocument::drawsOnACopy(int pageIndex)
+{
+    if (!checkPage(pageIndex))
+        return true;
+    return drawnWithSeparations(ctx_, doc_, pageIndex) != 0;
 }
 
 bool pdfDocument::pageBox(int pageIndex, pdfPageBox& box)

@@ -84,6 +84,11 @@ public:
     // `stop`, when given, may end it from another thread.
     bool renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath,
                           size_t bandBytes = defaultBandBytes, pdfRenderStop* stop = nullptr);
+    // Whether drawing the page holds a second raster of its size: MuPDF
+    // draws a page with spot colours or overprint on a copy of its own and
+    // a page of neither straight into the raster. True for a page that
+    // cannot be read.
+    bool drawsOnACopy(int pageIndex);
     // Writes a one-page PDF of pageWidth x pageHeight points on which the
     // page, as shown (rotated, unscaled, clipped to its box), lies with its
     // top-left corner x points from the left edge and y points below the top

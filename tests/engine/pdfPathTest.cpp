@@ -684,28 +684,57 @@ protected:
 
 } // namespace
 
-// The old side of the next page is drawn while the current page is stored,
-// the new side only once it is stored: both drawings beside the stored page's
-// pictures would take the most memory of the whole inspection.
-TEST_F(PdfPathTest, TheNextPagesNewSideIsDrawnOnceThePageIsStored)
+// The old side of the next page is drawn while the current page is stored;
+// the new side beside it only when neither side's drawing holds a copy (a
+// page with overprint or spot colours is drawn on one), otherwise once the
+// page is stored: two such drawings beside the stored page's pictures would
+// take the most memory of the whole inspection.
+TEST_F(PdfPathTest, TheNextPagesNewSideIsDrawnBesideTheOldOnlyWhenNeitherHoldsACopy)
 {
-    std::vector<fixturePage> pages;
-    for (int p = 0; p < 3; ++p)
-        pages.push_back({"/MediaBox [0 0 400 400]", "0 0 0 1 k " + std::to_string(p * 50) + " 0 40 40 re f"});
-    const QStringList files = {pdf(QStringLiteral("old.pdf"), pages), pdf(QStringLiteral("new.pdf"), pages)};
-    auto job = std::make_shared<jobObject>();
-    job->pdfResolution = 72;
-    auto engine = std::make_shared<aheadWatchingEngine>(job, files, files);
-    ASSERT_TRUE(engine->standby(false));
-    for (int64_t page = 0; page < 3; ++page) {
-        engine->run(page);
-        ASSERT_EQ(engine->error, 0) << page;
+    const std::string overprint = "<< /ExtGState << /GS0 << /OP true /op true /OPM 1 >> >> >>";
+    const std::string spot = "<< /ColorSpace << /CS0 [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                             "/C0 [0 0 0 0] /C1 [0 0.2 1 0.1] /N 1 >>] >> >>";
+    struct aheadCase {
+        const char *name;
+        std::string oldResources, newResources;
+        std::string oldInk, newInk;
+        bool bothAtOnce;
+    };
+    const aheadCase cases[] = {
+        {"plain pages", "", "", "", "", true},
+        {"the new side overprints", "", overprint, "", "/GS0 gs ", false},
+        {"the old side overprints", overprint, "", "/GS0 gs ", "", false},
+        {"the new side has a spot colour", "", spot, "", "/CS0 cs 1 scn 0 0 5 5 re f ", false},
+    };
+    for (const aheadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pagesOf = [](const std::string &resources, const std::string &ink) {
+            std::vector<fixturePage> pages;
+            for (int p = 0; p < 3; ++p)
+                pages.push_back({"/MediaBox [0 0 400 400]",
+                                 ink + "0 0 0 1 k " + std::to_string(p * 50) + " 0 40 40 re f",
+                                 resources.empty() ? "<< >>" : resources});
+            return pages;
+        };
+        const QStringList files = {pdf(QStringLiteral("old.pdf"), pagesOf(c.oldResources, c.oldInk)),
+                                   pdf(QStringLiteral("new.pdf"), pagesOf(c.newResources, c.newInk))};
+        auto job = std::make_shared<jobObject>();
+        job->pdfResolution = 72;
+        auto engine = std::make_shared<aheadWatchingEngine>(job, files, files);
+        ASSERT_TRUE(engine->standby(false));
+        for (int64_t page = 0; page < 3; ++page) {
+            engine->run(page);
+            ASSERT_EQ(engine->error, 0) << page;
+        }
+        const std::vector<std::pair<bool, bool>> expected{
+            {true, c.bothAtOnce}, {true, c.bothAtOnce}, {false, false}};
+        EXPECT_EQ(engine->drawnWhileStored, expected);
+        // Every page was compared as drawn: the mark moves 50 points a page.
+        ASSERT_EQ(engine->compared.size(), 3u);
+        EXPECT_NE(engine->compared[1][1].pixels, engine->compared[2][1].pixels);
+        if (c.oldInk == c.newInk) {
+            for (size_t p = 0; p < 3; ++p)
+                EXPECT_EQ(engine->compared[p][0].pixels, engine->compared[p][1].pixels) << p;
+        }
     }
-    const std::vector<std::pair<bool, bool>> expected{{true, false}, {true, false}, {false, false}};
-    EXPECT_EQ(engine->drawnWhileStored, expected);
-    // Every page was compared as drawn: the mark moves 50 points a page.
-    ASSERT_EQ(engine->compared.size(), 3u);
-    for (size_t p = 0; p < 3; ++p)
-        EXPECT_EQ(engine->compared[p][0].pixels, engine->compared[p][1].pixels) << p;
-    EXPECT_NE(engine->compared[1][1].pixels, engine->compared[2][1].pixels);
 }

@@ -208,6 +208,36 @@ TEST_F(pdfDocumentTest, overprintKeepsTheInksBelowAsThePressPrints)
     }
 }
 
+// Spot colours and overprint are drawn on a copy of the page; a page of
+// neither straight into its raster.
+TEST_F(pdfDocumentTest, aPageWithSpotColoursOrOverprintIsDrawnOnACopy)
+{
+    const std::string overprint = "<< /ExtGState << /GS0 << /OP true /op true /OPM 1 >> >> >>";
+    const std::string knockout = "<< /ExtGState << /GS0 << /OP false /op false >> >> >>";
+    const std::string spot = "<< /ColorSpace << /CS0 [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                             "/C0 [0 0 0 0] /C1 [0 0.2 1 0.1] /N 1 >>] >> >>";
+    struct copyCase {
+        const char* name;
+        fixturePage page;
+        bool copy;
+    };
+    const copyCase cases[] = {
+        {"process colours", {"/MediaBox [0 0 100 100]", "0 1 0 0 k 0 0 60 100 re f"}, false},
+        {"knockout", {"/MediaBox [0 0 100 100]", "/GS0 gs 0 1 0 0 k 0 0 60 100 re f", knockout}, false},
+        {"overprint", {"/MediaBox [0 0 100 100]", "/GS0 gs 0 1 0 0 k 0 0 60 100 re f", overprint}, true},
+        {"a spot colour", {"/MediaBox [0 0 100 100]", "/CS0 cs 1 scn 0 0 60 100 re f", spot}, true},
+    };
+    std::vector<fixturePage> pages;
+    for (const copyCase& c : cases)
+        pages.push_back(c.page);
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf(pages)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(doc.drawsOnACopy(int(i)), cases[i].copy) << cases[i].name;
+    // A page that is not there cannot be drawn without one.
+    EXPECT_TRUE(doc.drawsOnACopy(int(std::size(cases))));
+}
+
 TEST_F(pdfDocumentTest, contentLandsWhereAViewerShowsIt)
 {
     // A 20-point black square in the box's bottom-left corner, in PDF space.
