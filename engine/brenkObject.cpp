@@ -286,15 +286,26 @@ void brenkObject::runStages(int64_t page, int64_t &stage)
     // beside the workers and the page pictures its drawings would raise the
     // inspection's peak by half. Its old side overlaps storing this page, its
     // new side too when neither is drawn on a copy, otherwise it starts once
-    // the page is stored.
-    if (aheadAfterWidth_ > 0)
-        startRenderAhead(page + 1, aheadAfterWidth_, aheadAfterHeight_);
+    // the page is stored. An unchanged page of the same bytes started it
+    // as it was loaded.
+    startNextPageAhead();
     stage = codeTemporaryFile;
     const bool stored = temporarySavings(*marked);
     releaseRenderAhead();
     if (!stored)
         return;
     panelUpdateAll();
+}
+
+void brenkObject::startNextPageAhead(bool withoutCopies)
+{
+    if (aheadAfterWidth_ <= 0 || !progress)
+        return;
+    startRenderAhead(progress->pageIndex + 1, aheadAfterWidth_, aheadAfterHeight_, withoutCopies);
+    if (ahead_ || !withoutCopies) {
+        aheadAfterWidth_ = 0;
+        aheadAfterHeight_ = 0;
+    }
 }
 
 void brenkObject::startUnmarkedCoding()
@@ -436,6 +447,12 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
                 && std::all_of(loadedEqualRows_.begin(), loadedEqualRows_.end(), [](uint8_t same) { return same != 0; })
                 && rasterFilesEqual(rasters.at(0), rasters.at(1)));
     }
+    // Such a page starts no worker and makes no comparison pictures: the
+    // next page is drawn beside its display picture, when its drawings hold
+    // no copies (two copies beside the picture's drawing would raise the
+    // artwork's peak).
+    if (identical)
+        startNextPageAhead(true);
 
     std::shared_ptr<const cmykDisplayTransform> transform;
     for (int i = 0; i < 2; ++i) {

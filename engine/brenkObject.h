@@ -178,7 +178,8 @@ private:
                               bool announce, pdfDocument &other, pdfSideRendering &into, int64_t &code);
     void runStages(int64_t page, int64_t &stage);
     QStringList renderProfiles() const;
-    void startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight);
+    // `withoutCopies`: only when neither side of the page is drawn on a copy.
+    void startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight, bool withoutCopies = false);
     bool takeRenderAhead(std::shared_ptr<pdfPageAhead> ahead, int64_t index, const pdfPageBox boxes[2],
                          QStringList &rasters);
     // Ends a drawing ahead at once and removes its files.
@@ -200,6 +201,10 @@ private:
     // next page may be drawn ahead; 0 when it may not.
     int64_t aheadAfterWidth_ = 0;
     int64_t aheadAfterHeight_ = 0;
+    // Starts drawing the page after the current one when it may be drawn
+    // ahead; at most once a page. `withoutCopies`: only when neither side of
+    // it is drawn on a copy, otherwise it may still be started later.
+    void startNextPageAhead(bool withoutCopies = false);
     // The current page's rasters as loaded, and their equal rows.
     QStringList loadedRasters_;
     std::vector<uint8_t> loadedEqualRows_;

@@ -257,7 +257,7 @@ QStringList brenkObject::renderProfiles() const
 // one size (a page laid on a common page is drawn in its turn), within the
 // size limit, and the memory of the current page's inspection with both new
 // rasters' drawing still available.
-void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight)
+void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t currentHeight, bool withoutCopies)
 {
     dropRenderAhead();
     // Drawing ahead is only a gain: whatever fails here, the page is drawn in
@@ -279,6 +279,11 @@ void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t 
         }
         if (pdfCommonPageLayout(ahead->boxes, job->alignmentPoint, job->alignmentAuto))
             return;
+        // No drawing runs now, so the main thread may read both documents.
+        for (int i = 0; i < 2 && withoutCopies; ++i) {
+            if (index < docs[i]->pageCount() && docs[i]->drawsOnACopy(int(index)))
+                return;
+        }
         ahead->resolution = double(job->pdfResolution);
         const int64_t width = pdfPixels(std::max(ahead->boxes[0].width, ahead->boxes[1].width), ahead->resolution);
         const int64_t height = pdfPixels(std::max(ahead->boxes[0].height, ahead->boxes[1].height), ahead->resolution);

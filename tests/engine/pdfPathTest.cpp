@@ -684,6 +684,69 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Notes, as each page is compared, whether the next page's old side has been
+// drawn ahead by then.
+class comparisonWatchingEngine : public pdfEngine {
+public:
+    using pdfEngine::pdfEngine;
+    std::vector<bool> drawnWhileCompared;
+
+protected:
+    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    {
+        QThread::msleep(300);
+        drawnWhileCompared.push_back(
+            QFileInfo::exists(QDir(temporaryFolder()).filePath(renderFileName(key(), 0) + QStringLiteral(".next"))));
+        return pdfEngine::processDifference(rasters, area);
+    }
+};
+
+} // namespace
+
+// A page whose two rasters are the same bytes needs no worker and no
+// comparison pictures: the next page is drawn from the time it is loaded,
+// unless that page is drawn on copies. A changed page draws it only once its
+// comparison is done.
+TEST_F(PdfPathTest, AnUnchangedPageOfTheSameBytesHasTheNextPageDrawnAsItIsLoaded)
+{
+    struct earlyCase {
+        const char *name;
+        std::string resources, ink;
+        bool drawnEarly;
+    };
+    const earlyCase cases[] = {
+        {"plain pages", "<< >>", "", true},
+        {"overprinting pages", "<< /ExtGState << /GS0 << /OP true /op true /OPM 1 >> >> >>", "/GS0 gs ", false},
+    };
+    for (const earlyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<fixturePage> oldPages, newPages;
+        for (int p = 0; p < 3; ++p) {
+            const std::string mark = c.ink + "0 0 0 1 k " + std::to_string(p * 50) + " 0 40 40 re f";
+            oldPages.push_back({"/MediaBox [0 0 400 400]", mark, c.resources});
+            newPages.push_back(
+                {"/MediaBox [0 0 400 400]", p == 1 ? mark + " 0 1 0 0 k 300 300 20 20 re f" : mark, c.resources});
+        }
+        const QStringList files = {pdf(QStringLiteral("old.pdf"), oldPages), pdf(QStringLiteral("new.pdf"), newPages)};
+        auto job = std::make_shared<jobObject>();
+        job->pdfResolution = 72;
+        auto engine = std::make_shared<comparisonWatchingEngine>(job, files, files);
+        ASSERT_TRUE(engine->standby(false));
+        for (int64_t page = 0; page < 3; ++page) {
+            engine->run(page);
+            ASSERT_EQ(engine->error, 0) << page;
+        }
+        EXPECT_EQ(engine->drawnWhileCompared, (std::vector<bool>{c.drawnEarly, false, false}));
+        // The page drawn early is the page its turn draws.
+        ASSERT_EQ(engine->compared.size(), 3u);
+        EXPECT_NE(engine->compared[1][0].pixels, engine->compared[1][1].pixels);
+        EXPECT_EQ(engine->compared[2][0].pixels, engine->compared[2][1].pixels);
+        EXPECT_NE(engine->compared[1][0].pixels, engine->compared[2][0].pixels);
+    }
+}
+
 // The old side of the next page is drawn while the current page is stored;
 // the new side beside it only when neither side's drawing holds a copy (a
 // page with overprint or spot colours is drawn on one), otherwise once the
