@@ -167,8 +167,8 @@ struct pdfPageAhead {
     std::mutex gate;
     std::condition_variable opened;
     bool secondMayStart = false;
-    // Each side's drawing notes, before it draws, whether it holds a copy:
-    // -1 not yet known, 0 no, 1 yes.
+    // Whether each side's drawing holds a copy, noted before it draws (or
+    // by the start, when it asked already): -1 not yet known, 0 no, 1 yes.
     int onACopy[2] = {-1, -1};
 
     ~pdfPageAhead() { drop(); }
@@ -279,10 +279,14 @@ void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t 
         }
         if (pdfCommonPageLayout(ahead->boxes, job->alignmentPoint, job->alignmentAuto))
             return;
-        // No drawing runs now, so the main thread may read both documents.
-        for (int i = 0; i < 2 && withoutCopies; ++i) {
-            if (index < docs[i]->pageCount() && docs[i]->drawsOnACopy(int(index)))
-                return;
+        // No drawing runs now, so the main thread may read both documents;
+        // what it finds, the drawings need not find again.
+        if (withoutCopies) {
+            for (int i = 0; i < 2; ++i) {
+                if (index < docs[i]->pageCount() && docs[i]->drawsOnACopy(int(index)))
+                    return;
+                ahead->onACopy[i] = 0;
+            }
         }
         ahead->resolution = double(job->pdfResolution);
         const int64_t width = pdfPixels(std::max(ahead->boxes[0].width, ahead->boxes[1].width), ahead->resolution);
@@ -309,8 +313,10 @@ void brenkObject::startRenderAhead(int64_t index, int64_t currentWidth, int64_t 
             for (int i = 0; i < 2; ++i) {
                 pdfPageAhead *raw = ahead.get();
                 ahead->threads[i] = std::thread([raw, i] {
-                    // Each thread reads only its own side's document.
-                    raw->noteCopy(i, raw->sides[i].drawsOnACopy());
+                    // Each thread reads only its own side's document, and
+                    // only this thread or the start sets its side's note.
+                    if (raw->onACopy[i] < 0)
+                        raw->noteCopy(i, raw->sides[i].drawsOnACopy());
                     if (i == 1)
                         raw->waitForSecond();
                     raw->codes[i] = renderGuarded(raw->sides[i]);
