@@ -70,6 +70,32 @@ void writeEqualSizePdfPair(const QString &oldPath, const QString &newPath)
                                {box, artwork("BT /F1 9 Tf 40 120 Td (moved) Tj ET"), artworkResources}})));
 }
 
+// Pages of text and upright panels only, as a manual or a price list is: the
+// new document has a word changed on page 1, a panel moved on page 2, and
+// page 3 equal.
+std::string textPage(int page, const std::string &extra)
+{
+    std::string c = "0.1 0 0 0 k 20 330 260 50 re f 0 0.2 0.4 0 k 30 340 m 120 340 l 120 370 l 30 370 l h f "
+                    "q 20 20 260 60 re W n 0 0 0 0.3 k 0 0 300 120 re f 0 0 0 1 k BT /F1 30 Tf 10 30 Td (Clipped) Tj ET Q "
+                    "0 0 0 1 k BT /F1 24 Tf 30 300 Td (Manual page " + std::to_string(page) + ") Tj ET ";
+    for (int i = 0; i < 18; ++i)
+        c += "BT /F1 " + std::to_string(6 + i % 4) + " Tf 24 " + std::to_string(280 - i * 11) +
+             " Td (Step " + std::to_string(i) + ": turn the dial, press START and wait for the lamp) Tj ET ";
+    return c + extra;
+}
+
+void writeTextPdfPair(const QString &oldPath, const QString &newPath)
+{
+    const std::string box = "/MediaBox [0 0 300 400]";
+    const std::string font = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    ASSERT_TRUE(writeFile(oldPath, pdfWithPages({{box, textPage(1, "BT /F1 9 Tf 40 90 Td (dial) Tj ET"), font},
+                                                 {box, textPage(2, "0 1 0 0 k 200 100 40 20 re f"), font},
+                                                 {box, textPage(3, ""), font}})));
+    ASSERT_TRUE(writeFile(newPath, pdfWithPages({{box, textPage(1, "BT /F1 9 Tf 40 90 Td (knob) Tj ET"), font},
+                                                 {box, textPage(2, "0 1 0 0 k 206 100 40 20 re f"), font},
+                                                 {box, textPage(3, ""), font}})));
+}
+
 // Blocks of a few inks with a moved and a changed block; `samples` 4 is
 // CMYK, 1 grey. The new raster is larger by (grow, grow), so it is placed.
 tiffFixture blockRaster(uint16_t samples, uint32_t grow, bool changed)
@@ -134,10 +160,12 @@ struct inspectionDigest {
     QStringList pages;
 };
 
-inspectionDigest inspect(const QStringList &files, int64_t preset)
+inspectionDigest inspect(const QStringList &files, int64_t preset, int64_t resolution)
 {
     const jobRef job = core()->samplePresets.at(size_t(preset))->clone();
     job->headerVisible = true;
+    if (resolution > 0)
+        job->pdfResolution = resolution;
     workerEngine engine(job, files, files);
     QCryptographicHash whole(QCryptographicHash::Sha256);
     inspectionDigest digest;
@@ -174,7 +202,7 @@ inspectionDigest inspect(const QStringList &files, int64_t preset)
 
 struct identityCase {
     const char *name;
-    int pair; // 0 PDF, 1 CMYK TIFF, 2 grey TIFF, 3 PDF of equal page sizes
+    int pair; // 0 PDF, 1 CMYK TIFF, 2 grey TIFF, 3 PDF of equal page sizes, 4 PDF of text and panels
     int64_t preset;
     const char *digest;
 };
@@ -196,17 +224,20 @@ protected:
 TEST_P(ResultIdentityTest, EveryResultIsWhatItWas)
 {
     const identityCase &c = GetParam();
-    const bool pdf = c.pair == 0 || c.pair == 3;
+    const bool pdf = c.pair == 0 || c.pair == 3 || c.pair == 4;
     const QStringList files = {inputPath(pdf ? QStringLiteral("old.pdf") : QStringLiteral("old.tif")),
                                inputPath(pdf ? QStringLiteral("new.pdf") : QStringLiteral("new.tif"))};
     if (c.pair == 3)
         writeEqualSizePdfPair(files[0], files[1]);
+    else if (c.pair == 4)
+        writeTextPdfPair(files[0], files[1]);
     else if (pdf)
         writePdfPair(files[0], files[1]);
     else
         writeTiffPair(files[0], files[1], c.pair == 1 ? 4 : 1);
     fixDates(files);
-    const inspectionDigest digest = inspect(files, c.preset);
+    // The text pair at 600 dpi: pages that large are drawn in bands on several threads.
+    const inspectionDigest digest = inspect(files, c.preset, c.pair == 4 ? 600 : 0);
     EXPECT_EQ(digest.whole.toStdString(), c.digest) << digest.pages.join(u'\n').toStdString();
 }
 
@@ -223,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                       identityCase{"GreyTiffLoose", 2, 2, "ff0b352b4f6d5aa5"},
                       identityCase{"EqualSizePdfStandard", 3, 0, "f28c0ca630d7eeed"},
                       identityCase{"EqualSizePdfStrict", 3, 1, "b62e98736db06a8b"},
-                      identityCase{"EqualSizePdfLoose", 3, 2, "19119cf5d3cbb02e"}),
+                      identityCase{"EqualSizePdfLoose", 3, 2, "19119cf5d3cbb02e"},
+                      identityCase{"TextPdfStandard", 4, 0, "0b4d2efcd24c1786"},
+                      identityCase{"TextPdfStrict", 4, 1, "6756811d15eb6bed"},
+                      identityCase{"TextPdfLoose", 4, 2, "d880c0ac4b1a7fc9"}),
     [](const ::testing::TestParamInfo<identityCase> &info) { return std::string(info.param.name); });
 
 } // namespace
