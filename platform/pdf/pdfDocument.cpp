@@ -7,13 +7,18 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 // Every MuPDF sequence below lives in a plain function whose locals have no
 // destructors: fz_try is setjmp, and a longjmp would skip them. Results leave
@@ -289,6 +294,440 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
     return code;
 }
 
+// Glyphs up to this many pixels a side come from MuPDF's glyph cache, each
+// drawn once for any clip and copied into the band; a larger glyph is filled
+// as its outline, which a band clips (MuPDF's limit is 256).
+constexpr float largestCachedGlyph = 255.0f;
+
+// Whether a page comes out the same, byte for byte, drawn in bands: MuPDF
+// clips a sloped edge where a band begins and anti-aliases the rows below
+// from the clipped point, and it clips shadings, images and groups to the
+// band too. Text of cached glyphs, fills and clips whose every edge runs
+// along a pixel row or column (clipping moves none of their points), and
+// rules that stroke to such a rectangle come out alike; anything else counts
+// as unlike.
+struct bandProbe {
+    fz_device super;
+    int alike;
+};
+
+void unlike(fz_device* dev)
+{
+    reinterpret_cast<bandProbe*>(dev)->alike = 0;
+}
+
+struct edgeWalk {
+    fz_point start;
+    fz_point current;
+    int upright;
+};
+
+void edgeTo(edgeWalk* walk, float x, float y)
+{
+    if (x != walk->current.x && y != walk->current.y)
+        walk->upright = 0;
+    walk->current = fz_make_point(x, y);
+}
+
+// A fill closes every subpath, so the edge back to its start counts too.
+void walkMove(fz_context*, void* arg, float x, float y)
+{
+    edgeWalk* walk = static_cast<edgeWalk*>(arg);
+    edgeTo(walk, walk->start.x, walk->start.y);
+    walk->start = walk->current = fz_make_point(x, y);
+}
+
+void walkLine(fz_context*, void* arg, float x, float y)
+{
+    edgeTo(static_cast<edgeWalk*>(arg), x, y);
+}
+
+void walkCurve(fz_context*, void* arg, float, float, float, float, float, float)
+{
+    static_cast<edgeWalk*>(arg)->upright = 0;
+}
+
+void walkClose(fz_context*, void* arg)
+{
+    edgeWalk* walk = static_cast<edgeWalk*>(arg);
+    edgeTo(walk, walk->start.x, walk->start.y);
+}
+
+void walkRect(fz_context* ctx, void* arg, float x0, float y0, float, float)
+{
+    walkMove(ctx, arg, x0, y0);
+}
+
+// Every edge of the path, drawn through `ctm`, runs along x or y.
+bool uprightPath(fz_context* ctx, const fz_path* path, fz_matrix ctm)
+{
+    if (!((ctm.b == 0 && ctm.c == 0) || (ctm.a == 0 && ctm.d == 0)))
+        return false;
+    fz_path_walker walker = {};
+    walker.moveto = walkMove;
+    walker.lineto = walkLine;
+    walker.curveto = walkCurve;
+    walker.closepath = walkClose;
+    walker.rectto = walkRect;
+    edgeWalk walk = {fz_make_point(0, 0), fz_make_point(0, 0), 1};
+    fz_walk_path(ctx, path, &walker, &walk);
+    walkClose(ctx, &walk);
+    return walk.upright != 0;
+}
+
+void probeFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_colorspace*,
+                   const float*, float, fz_color_params)
+{
+    if (!uprightPath(ctx, path, ctm))
+        unlike(dev);
+}
+
+void probeClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
+{
+    if (!uprightPath(ctx, path, ctm))
+        unlike(dev);
+}
+
+void probeFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace*,
+                   const float*, float, fz_color_params)
+{
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+        // A glyph's size does not depend on where it stands, only on the span's matrix.
+        if (!fz_font_ft_face(ctx, span->font) || fz_font_t3_procs(ctx, span->font) ||
+            !(fz_matrix_expansion(fz_concat(span->trm, ctm)) <= largestCachedGlyph))
+            unlike(dev);
+    }
+}
+
+struct lineWalk {
+    fz_point current;
+    int segments; // of the subpath so far
+    int lines;    // every subpath is one straight segment along x or y
+};
+
+void lineMove(fz_context*, void* arg, float x, float y)
+{
+    lineWalk* walk = static_cast<lineWalk*>(arg);
+    walk->current = fz_make_point(x, y);
+    walk->segments = 0;
+}
+
+void lineLine(fz_context*, void* arg, float x, float y)
+{
+    lineWalk* walk = static_cast<lineWalk*>(arg);
+    if (++walk->segments > 1 || (x != walk->current.x && y != walk->current.y))
+        walk->lines = 0;
+    walk->current = fz_make_point(x, y);
+}
+
+void lineCurve(fz_context*, void* arg, float, float, float, float, float, float)
+{
+    static_cast<lineWalk*>(arg)->lines = 0;
+}
+
+void lineClose(fz_context*, void* arg)
+{
+    static_cast<lineWalk*>(arg)->lines = 0;
+}
+
+// A rule or an underline: every subpath one segment along x or y, drawn
+// through an upright `ctm` at least a pixel wide, with butt ends and no
+// dashes, strokes to a rectangle whose every edge runs along x or y.
+bool uprightRules(fz_context* ctx, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm)
+{
+    if (!((ctm.b == 0 && ctm.c == 0) || (ctm.a == 0 && ctm.d == 0)))
+        return false;
+    if (stroke->dash_len != 0 || stroke->start_cap != FZ_LINECAP_BUTT || stroke->end_cap != FZ_LINECAP_BUTT ||
+        !(stroke->linewidth * fz_matrix_expansion(ctm) >= 1.0f))
+        return false;
+    fz_path_walker walker = {};
+    walker.moveto = lineMove;
+    walker.lineto = lineLine;
+    walker.curveto = lineCurve;
+    walker.closepath = lineClose;
+    lineWalk walk = {fz_make_point(0, 0), 0, 1};
+    fz_walk_path(ctx, path, &walker, &walk);
+    return walk.lines != 0;
+}
+
+void probeStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                     fz_matrix ctm, fz_colorspace*, const float*, float, fz_color_params)
+{
+    if (!uprightRules(ctx, path, stroke, ctm))
+        unlike(dev);
+}
+
+void probeClipStrokePath(fz_context*, fz_device* dev, const fz_path*, const fz_stroke_state*, fz_matrix, fz_rect)
+{
+    unlike(dev);
+}
+
+void probeStrokeText(fz_context*, fz_device* dev, const fz_text*, const fz_stroke_state*, fz_matrix,
+                     fz_colorspace*, const float*, float, fz_color_params)
+{
+    unlike(dev);
+}
+
+void probeClipText(fz_context*, fz_device* dev, const fz_text*, fz_matrix, fz_rect)
+{
+    unlike(dev);
+}
+
+void probeClipStrokeText(fz_context*, fz_device* dev, const fz_text*, const fz_stroke_state*, fz_matrix, fz_rect)
+{
+    unlike(dev);
+}
+
+void probeFillShade(fz_context*, fz_device* dev, fz_shade*, fz_matrix, float, fz_color_params)
+{
+    unlike(dev);
+}
+
+void probeFillImage(fz_context*, fz_device* dev, fz_image*, fz_matrix, float, fz_color_params)
+{
+    unlike(dev);
+}
+
+void probeFillImageMask(fz_context*, fz_device* dev, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
+                        fz_color_params)
+{
+    unlike(dev);
+}
+
+void probeClipImageMask(fz_context*, fz_device* dev, fz_image*, fz_matrix, fz_rect)
+{
+    unlike(dev);
+}
+
+void probeBeginMask(fz_context*, fz_device* dev, fz_rect, int, fz_colorspace*, const float*, fz_color_params)
+{
+    unlike(dev);
+}
+
+void probeBeginGroup(fz_context*, fz_device* dev, fz_rect, fz_colorspace*, int, int, int, float)
+{
+    unlike(dev);
+}
+
+int probeBeginTile(fz_context*, fz_device* dev, fz_rect, fz_rect, float, float, fz_matrix, int)
+{
+    unlike(dev);
+    return 0;
+}
+
+// 1 when the listed drawing comes out alike in bands; 0 when not, or when
+// the list cannot be read through.
+int listDrawsAlikeInBands(fz_context* ctx, fz_display_list* list, fz_matrix ctm)
+{
+    int alike = 0;
+    bandProbe* probe = NULL;
+    fz_var(alike);
+    fz_var(probe);
+    fz_try(ctx)
+    {
+        probe = fz_new_derived_device(ctx, bandProbe);
+        probe->alike = 1;
+        // Every drawing call is named: one left out would pass as alike.
+        probe->super.fill_path = probeFillPath;
+        probe->super.stroke_path = probeStrokePath;
+        probe->super.clip_path = probeClipPath;
+        probe->super.clip_stroke_path = probeClipStrokePath;
+        probe->super.fill_text = probeFillText;
+        probe->super.stroke_text = probeStrokeText;
+        probe->super.clip_text = probeClipText;
+        probe->super.clip_stroke_text = probeClipStrokeText;
+        probe->super.fill_shade = probeFillShade;
+        probe->super.fill_image = probeFillImage;
+        probe->super.fill_image_mask = probeFillImageMask;
+        probe->super.clip_image_mask = probeClipImageMask;
+        probe->super.begin_mask = probeBeginMask;
+        probe->super.begin_group = probeBeginGroup;
+        probe->super.begin_tile = probeBeginTile;
+        fz_run_display_list(ctx, list, &probe->super, ctm, fz_infinite_rect, NULL);
+        fz_close_device(ctx, &probe->super);
+        alike = probe->alike;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, probe ? &probe->super : NULL);
+    }
+    fz_catch(ctx)
+    {
+        alike = 0;
+    }
+    return alike;
+}
+
+// The cookies of the threads drawing one page's bands, so that a stop
+// reaches each of them.
+struct bandCookies {
+    std::mutex lock;
+    bool stopped = false;
+    std::vector<fz_cookie*> cookies;
+
+    void stop()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopped = true;
+        for (fz_cookie* cookie : cookies)
+            std::atomic_ref<int>(cookie->abort).store(1);
+    }
+    void add(fz_cookie* cookie)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (stopped)
+            std::atomic_ref<int>(cookie->abort).store(1);
+        cookies.push_back(cookie);
+    }
+    void remove(fz_cookie* cookie)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        cookies.erase(std::find(cookies.begin(), cookies.end(), cookie));
+    }
+};
+
+// A band is never fewer rows than this, so that the drawing of each band
+// outweighs walking the page's list for it.
+constexpr int fewestBandRows = 64;
+// Left to itself, a page gets a drawing thread for every this many pixels.
+constexpr int64_t fewestThreadPixels = int64_t(4) << 20;
+
+// One page drawn in bands on several threads from its display list, straight
+// into `samples` (the whole page, width * 4 bytes a row), and written band by
+// band, in order, as the bands are done. Threads take the next band as they
+// finish one; the first failure ends the others at their next band. `stop`,
+// when given, ends every thread's drawing.
+struct bandDrawing {
+    renderJob* job;
+    int width;
+    int height;
+    int bandRows;
+    int bands;
+    unsigned char* samples;
+    bandCookies* stop;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::condition_variable bandDone;
+    std::vector<char> done;
+    int code = pdfDocument::none;
+    char message[messageSize] = {};
+    int errors = 0;
+    int incomplete = 0;
+
+    void fail(int c, const char* text)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (code == pdfDocument::none) {
+                code = c;
+                std::snprintf(message, messageSize, "%s", text);
+            }
+            failed = true;
+        }
+        bandDone.notify_all();
+    }
+
+    unsigned char* rows(int band) const { return samples + size_t(band) * size_t(bandRows) * size_t(width) * 4; }
+    int rowsOf(int band) const { return std::min(bandRows, height - band * bandRows); }
+
+    // Draws bands handed out by `take` until none is left or one fails.
+    template <typename taking> void draw(taking take)
+    {
+        fz_context* ctx = pdfThreadContext();
+        if (!ctx) {
+            fail(pdfDocument::outOfMemory, "");
+            return;
+        }
+        fz_cookie cookie{};
+        if (stop)
+            stop->add(&cookie);
+        char text[messageSize] = {};
+        for (int band; !failed && (band = take()) >= 0;) {
+            const int y0 = band * bandRows;
+            const int c = drawBand(ctx, job, width, y0, y0 + rowsOf(band), rows(band), &cookie, text);
+            if (c != pdfDocument::none) {
+                fail(c, text);
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                done[size_t(band)] = 1;
+            }
+            bandDone.notify_all();
+        }
+        if (stop)
+            stop->remove(&cookie);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            errors += cookie.errors;
+            incomplete += cookie.incomplete;
+        }
+        fz_drop_context(ctx);
+    }
+};
+
+// Draws the page on `threads` threads beside the calling one, which writes
+// each band to `writer` once it is drawn and draws a band itself when no
+// other thread has taken it yet, so a thread the system refuses only leaves
+// more bands to the rest.
+int drawInBands(renderJob* job, int width, int height, int threads, unsigned char* samples, cmykTiffWriter* writer,
+                bandCookies* stop, fz_cookie* total, char* message)
+{
+    bandDrawing d;
+    d.job = job;
+    d.width = width;
+    d.height = height;
+    // Twice as many bands as threads: text lies unevenly down a page.
+    const int bands = std::max(1, std::min(2 * threads, height / fewestBandRows));
+    d.bandRows = (height + bands - 1) / bands;
+    d.bands = (height + d.bandRows - 1) / d.bandRows;
+    d.samples = samples;
+    d.stop = stop;
+    d.done.assign(size_t(d.bands), 0);
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < threads; ++i) {
+        try {
+            helpers.emplace_back([&d] {
+                d.draw([&d] {
+                    const int band = d.next++;
+                    return band < d.bands ? band : -1;
+                });
+            });
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    bool written = true;
+    for (int band = 0; written && !d.failed && band < d.bands; ++band) {
+        int expected = band;
+        if (d.next.compare_exchange_strong(expected, band + 1)) {
+            bool once = true;
+            d.draw([&once, band] {
+                const int taken = once ? band : -1;
+                once = false;
+                return taken;
+            });
+        }
+        std::unique_lock<std::mutex> hold(d.lock);
+        d.bandDone.wait(hold, [&d, band] { return d.done[size_t(band)] != 0 || d.failed; });
+        hold.unlock();
+        if (!d.failed)
+            written = writer->writeRows(d.rows(band), d.rowsOf(band), ptrdiff_t(width) * 4);
+    }
+    if (!written)
+        d.fail(pdfDocument::writeFailed, "");
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (total) {
+        total->errors += d.errors;
+        total->incomplete += d.incomplete;
+    }
+    if (d.code != pdfDocument::none)
+        std::snprintf(message, messageSize, "%s", d.message);
+    return d.code;
+}
+
 // Page contents nest no deeper than this in any file a program writes; a
 // deeper nesting is taken for a damaged page rather than followed.
 constexpr int deepestContents = 32;
@@ -519,6 +958,7 @@ bool looksLikePdf(const QByteArray& head)
 
 struct pdfRenderStop::state {
     fz_cookie cookie{};
+    bandCookies bands;
 };
 
 pdfRenderStop::pdfRenderStop() : state_(std::make_unique<state>()) {}
@@ -527,8 +967,9 @@ pdfRenderStop::~pdfRenderStop() = default;
 
 void pdfRenderStop::stop()
 {
-    // MuPDF reads the flag between drawing steps on the rendering thread.
+    // MuPDF reads the flag between drawing steps on the rendering threads.
     std::atomic_ref<int>(state_->cookie.abort).store(1);
+    state_->bands.stop();
 }
 
 bool pdfRenderStop::stopped() const
@@ -624,6 +1065,27 @@ bool pdfDocument::checkPage(int pageIndex)
     return true;
 }
 
+int pdfDocument::pageDrawingThreads()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency() / 2));
+}
+
+bool pdfDocument::drawsAlikeInBands(int pageIndex, double dpi)
+{
+    if (!checkPage(pageIndex))
+        return false;
+    if (!(dpi > 0) || !std::isfinite(dpi))
+        return fail(badSize);
+    renderJob job;
+    char message[messageSize] = {};
+    const int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), 1, NULL, &job, message);
+    if (c != none)
+        return fail(code(c), message);
+    const bool alike = listDrawsAlikeInBands(ctx_, job.list, job.ctm) != 0;
+    releaseJob(ctx_, &job);
+    return alike;
+}
+
 bool pdfDocument::drawsOnACopy(int pageIndex)
 {
     if (!checkPage(pageIndex))
@@ -703,7 +1165,7 @@ bool pdfDocument::renderPage(int pageIndex, double dpi, pdfRaster& raster)
 }
 
 bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath, size_t bandBytes,
-                                   pdfRenderStop* stop)
+                                   pdfRenderStop* stop, int drawingThreads)
 {
     fz_cookie* cookie = stop ? &stop->state_->cookie : nullptr;
     if (stop && stop->stopped())
@@ -722,14 +1184,35 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
     if (!band)
         return fail(outOfMemory);
 
+    // A page held whole is drawn on several threads when its drawing comes
+    // out alike in bands; otherwise on this thread, whole or band by band.
+    // Left to itself, a small page is drawn whole: its drawing is mostly
+    // FreeType's glyphs, which one thread at a time may make.
+    int threads = 1;
+    if (bandRows >= height) {
+        threads = std::min(drawingThreads > 0 ? drawingThreads : pageDrawingThreads(), height / fewestBandRows);
+        if (drawingThreads <= 0)
+            threads = int(std::min<int64_t>(threads, int64_t(width) * height / fewestThreadPixels));
+    }
     renderJob job;
     char message[messageSize] = {};
-    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height, cookie, &job, message);
+    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height || threads > 1, cookie, &job,
+                       message);
     if (c != none)
         return fail(code(c), message);
+    const bool inBands = threads > 1 && listDrawsAlikeInBands(ctx_, job.list, job.ctm);
+    if (threads > 1 && !inBands) {
+        // Drawn straight from the page, as it always was.
+        fz_drop_display_list(ctx_, job.list);
+        job.list = NULL;
+    }
     cmykTiffWriter writer;
     bool written = writer.begin(tiffPath, width, height, dpi);
-    for (int y0 = 0; written && c == none && y0 < height; y0 += bandRows) {
+    if (written && inBands) {
+        c = drawInBands(&job, width, height, threads, band.get(), &writer, stop ? &stop->state_->bands : nullptr,
+                        cookie, message);
+    }
+    for (int y0 = 0; !inBands && written && c == none && y0 < height; y0 += bandRows) {
         const int y1 = std::min(height, y0 + bandRows);
         c = drawBand(ctx_, &job, width, y0, y1, band.get(), cookie, message);
         if (c == none)

@@ -81,9 +81,22 @@ public:
     bool renderPage(int pageIndex, double dpi, pdfRaster& raster);
     // The same raster written as a CMYK TIFF (see cmykTiffWriter), replacing
     // `tiffPath` only when it is complete.
-    // `stop`, when given, may end it from another thread.
+    // `stop`, when given, may end it from another thread. A page that fits
+    // in `bandBytes` and draws alike in bands is drawn in bands on
+    // `drawingThreads` threads at once, or with 0 on pageDrawingThreads()
+    // when the page is large enough to gain by it; the bytes are the same
+    // however many threads draw it.
     bool renderPageToTiff(int pageIndex, double dpi, const QString& tiffPath,
-                          size_t bandBytes = defaultBandBytes, pdfRenderStop* stop = nullptr);
+                          size_t bandBytes = defaultBandBytes, pdfRenderStop* stop = nullptr,
+                          int drawingThreads = 0);
+    // Whether the page at `dpi` comes out byte for byte the same drawn in
+    // bands as drawn whole: only text of glyphs MuPDF caches, and fills and
+    // clips whose every edge runs along x or y, do. False for a page that
+    // cannot be read.
+    bool drawsAlikeInBands(int pageIndex, double dpi);
+    // Threads that draw one page: half the processors, since the old and the
+    // new version of a page are drawn at once.
+    static int pageDrawingThreads();
     // Whether drawing the page holds a second raster of its size: MuPDF
     // draws a page with spot colours or overprint on a copy of its own and
     // a page of neither straight into the raster. True for a page that

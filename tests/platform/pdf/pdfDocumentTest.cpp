@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <functional>
@@ -454,6 +459,117 @@ TEST_F(pdfDocumentTest, writesTheRasterAsACmykTiffAlsoInBands)
     }
     EXPECT_FALSE(doc.renderPageToTiff(0, 150, dir.filePath("none/raster.tif")));
     EXPECT_EQ(doc.error, pdfDocument::writeFailed);
+}
+
+const std::string helvetica = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+TEST_F(pdfDocumentTest, onlyCachedGlyphsAndEdgesAlongXOrYDrawAlikeInBands)
+{
+    struct alikeCase {
+        const char* name;
+        std::string content;
+        double dpi;
+        bool alike;
+    };
+    const std::string shading =
+        "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 200 0]"
+        " /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >> >> >> >>";
+    const alikeCase cases[] = {
+        {"text", "BT /F1 10 Tf 20 100 Td (Alike in bands) Tj ET", 300, true},
+        {"panels and an upright polygon",
+         "0 0 0 1 k 10 10 100 50 re f 20 80 m 120 80 l 120 120 l 60 120 l 60 100 l 20 100 l h f", 300, true},
+        {"a clip to a rectangle", "q 10 10 100 100 re W n 0 0 0 1 k 0 0 200 200 re f Q", 300, true},
+        {"rules with butt ends", "0 0 0 1 K 1 w 10 50 m 200 50 l S 20 10 m 20 150 l S", 300, true},
+        {"text at the glyph cache's limit", "BT /F1 30 Tf 10 100 Td (Big) Tj ET", 600, true},
+        {"text beyond it", "BT /F1 31 Tf 10 100 Td (Big) Tj ET", 600, false},
+        {"a sloped fill", "10 10 m 100 20 l 50 90 l h f", 300, false},
+        {"a curve", "10 10 m 50 100 90 100 100 10 c f", 300, false},
+        {"a sloped clip", "q 10 10 m 100 20 l 50 90 l h W n 0 0 200 200 re f Q", 300, false},
+        {"a rule with round ends", "1 J 1 w 10 50 m 200 50 l S", 300, false},
+        {"a dashed rule", "[3 2] 0 d 1 w 10 50 m 200 50 l S", 300, false},
+        {"a stroked rectangle", "1 w 10 10 100 50 re S", 300, false},
+        {"a hairline", "0.1 w 10 50 m 200 50 l S", 300, false},
+        {"panels turned a little", "q 0.9 0.1 -0.1 0.9 0 0 cm 10 10 100 50 re f Q", 300, false},
+        {"a shading", "q 0 0 200 100 re W n /Sh0 sh Q", 300, false},
+        {"an image", "q 100 0 0 50 10 10 cm BI /W 2 /H 1 /CS /G /BPC 8 /F /AHx ID 00ff> EI Q", 300, false},
+    };
+    for (const alikeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string resources = std::string(c.name) == std::string("a shading") ? shading : helvetica;
+        pdfDocument doc;
+        ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 220 160]", c.content, resources}})));
+        EXPECT_EQ(doc.drawsAlikeInBands(0, c.dpi), c.alike);
+    }
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 220 160]", "0 0 10 10 re f"}})));
+    EXPECT_FALSE(doc.drawsAlikeInBands(1, 300));
+    EXPECT_EQ(doc.error, pdfDocument::noSuchPage);
+}
+
+// Lines of text at every size the glyph cache holds at 600 dpi, rules and
+// panels, so that band edges cut through glyphs, rules and panels alike.
+std::string textAndRules(int lines)
+{
+    std::string c = "0.1 0 0.3 0 k 12 12 276 40 re f q 20 300 120 60 re W n 0 0.5 0 0 k 0 280 200 100 re f Q "
+                    "0 0 0 1 K 0.8 w 12 60 m 288 60 l S 150 20 m 150 380 l S ";
+    for (int i = 0; i < lines; ++i)
+        c += "0 0 0 1 k BT /F1 " + std::to_string(4 + (i * 7) % 27) + " Tf " + std::to_string(10 + (i * 13) % 40) +
+             " " + std::to_string(390 - (i * 330) / lines) + " Td (Page of text " + std::to_string(i) +
+             ": the quick brown fox) Tj ET ";
+    return c;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(pdfDocumentTest, aPageDrawnInBandsOnSeveralThreadsIsTheSameBytesAsDrawnWhole)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 300 400]", textAndRules(40), helvetica},
+                                {"/MediaBox [0 0 300 200]", drawing}})));
+    ASSERT_TRUE(doc.drawsAlikeInBands(0, 600));
+    ASSERT_FALSE(doc.drawsAlikeInBands(1, 600));
+    for (const int page : {0, 1}) {
+        for (const double dpi : {300.0, 600.0}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpi << " dpi");
+            const QString whole = dir.filePath("whole.tif");
+            ASSERT_TRUE(doc.renderPageToTiff(page, dpi, whole, pdfDocument::defaultBandBytes, nullptr, 1));
+            const QByteArray expected = bytesOf(whole);
+            ASSERT_FALSE(expected.isEmpty());
+            for (const int threads : {2, 7, 0}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads");
+                const QString banded = dir.filePath("banded.tif");
+                ASSERT_TRUE(doc.renderPageToTiff(page, dpi, banded, pdfDocument::defaultBandBytes, nullptr, threads))
+                    << doc.errorText.toStdString();
+                EXPECT_TRUE(bytesOf(banded) == expected);
+            }
+        }
+    }
+}
+
+TEST_F(pdfDocumentTest, aStopEndsEveryThreadOfAPageDrawnInBands)
+{
+    pdfDocument doc;
+    ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 595 842]", textAndRules(400), helvetica}})));
+    ASSERT_TRUE(doc.drawsAlikeInBands(0, 600));
+    const QString path = dir.filePath("raster.tif");
+    pdfRenderStop stop;
+    // Once the first band is in the raster's temporary file, the threads are
+    // drawing the bands after it.
+    std::thread stopper([&] {
+        while (QFileInfo(path + ".part").size() < 1000000 && !QFileInfo::exists(path))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        stop.stop();
+    });
+    const bool drawn = doc.renderPageToTiff(0, 600, path, pdfDocument::defaultBandBytes, &stop, 7);
+    stopper.join();
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(doc.error, pdfDocument::renderFailed);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
 }
 
 TEST_F(pdfDocumentTest, anAdjustedPageLiesAtItsOffsetAsItIsShown)
