@@ -10,6 +10,7 @@
 #include "output/resultOutput.h"
 #include "platform/memory/largeMemoryPages.h"
 #include "shared/coreObject.h"
+#include "shared/houseFont.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -261,6 +262,8 @@ int main(int argc, char **argv)
         return 1;
     coreObject::setApplicationDataLocation(data.path());
     core() = std::make_shared<coreObject>();
+    // As the server starts: the house font mapped, result output registered.
+    registerHouseFont();
     registerResultOutput();
     const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
     job->headerVisible = true;
