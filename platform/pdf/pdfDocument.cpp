@@ -151,6 +151,7 @@ struct renderJob {
     fz_separations* seps;
     fz_display_list* list; // only when the page is drawn in several bands
     fz_matrix ctm;
+    fz_rect shown;
 };
 
 void releaseJob(fz_context* ctx, renderJob* job)
@@ -215,14 +216,36 @@ int drawnWithSeparations(fz_context* ctx, pdf_document* doc, int pageIndex)
     return drawn;
 }
 
+// Records the page's drawing into the job's display list. Throws.
+void recordList(fz_context* ctx, renderJob* job, fz_cookie* cookie)
+{
+    fz_device* dev = NULL;
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        job->list = fz_new_display_list(ctx, job->shown);
+        dev = fz_new_list_device(ctx, job->list);
+        pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", cookie);
+        fz_close_device(ctx, dev);
+        if (cookie && cookie->abort)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, dev);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
 int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, int useList,
                fz_cookie* cookie, renderJob* job, char* message)
 {
     int code = pdfDocument::none;
-    fz_device* dev = NULL;
     pageGeometry g;
     fz_var(code);
-    fz_var(dev);
     job->page = NULL;
     job->seps = NULL;
     job->list = NULL;
@@ -230,20 +253,11 @@ int prepareJob(fz_context* ctx, pdf_document* doc, int pageIndex, float scale, i
     fz_try(ctx)
     {
         layOutByMediaBox(ctx, pdf_lookup_page_obj(ctx, doc, pageIndex), &g);
+        job->shown = g.shown;
         job->page = pdf_load_page(ctx, doc, pageIndex);
         job->seps = drawingSeparations(ctx, job->page);
-        if (useList) {
-            job->list = fz_new_display_list(ctx, g.shown);
-            dev = fz_new_list_device(ctx, job->list);
-            pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", cookie);
-            fz_close_device(ctx, dev);
-            if (cookie && cookie->abort)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_device(ctx, dev);
+        if (useList)
+            recordList(ctx, job, cookie);
     }
     fz_catch(ctx)
     {
@@ -294,6 +308,25 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
     return code;
 }
 
+// The display list of a job prepared without one.
+int listJob(fz_context* ctx, renderJob* job, fz_cookie* cookie, char* message)
+{
+    int code = pdfDocument::none;
+    fz_var(code);
+    fz_try(ctx)
+    {
+        recordList(ctx, job, cookie);
+    }
+    fz_catch(ctx)
+    {
+        code = caughtCode(ctx, pdfDocument::renderFailed);
+        keepMessage(ctx, message);
+        fz_drop_display_list(ctx, job->list);
+        job->list = NULL;
+    }
+    return code;
+}
+
 // Glyphs up to this many pixels a side come from MuPDF's glyph cache, each
 // drawn once for any clip and copied into the band; a larger glyph is filled
 // as its outline, which a band clips (MuPDF's limit is 256).
@@ -309,11 +342,14 @@ constexpr float largestCachedGlyph = 255.0f;
 struct bandProbe {
     fz_device super;
     int alike;
+    fz_cookie* cookie; // its own: the first unlike call ends the page's reading
 };
 
 void unlike(fz_device* dev)
 {
-    reinterpret_cast<bandProbe*>(dev)->alike = 0;
+    bandProbe* probe = reinterpret_cast<bandProbe*>(dev);
+    probe->alike = 0;
+    probe->cookie->abort = 1;
 }
 
 struct edgeWalk {
@@ -515,18 +551,23 @@ int probeBeginTile(fz_context*, fz_device* dev, fz_rect, fz_rect, float, float, 
     return 0;
 }
 
-// 1 when the listed drawing comes out alike in bands; 0 when not, or when
-// the list cannot be read through.
-int listDrawsAlikeInBands(fz_context* ctx, fz_display_list* list, fz_matrix ctm)
+// 1 when the page's drawing through `ctm` comes out alike in bands; 0 when
+// not, or when its contents cannot be read through without an error. The
+// page is read straight, not into a list, so a page drawn whole is never
+// listed: reading stops at the first unlike call.
+int pageDrawsAlikeInBands(fz_context* ctx, pdf_page* page, fz_matrix ctm)
 {
     int alike = 0;
     bandProbe* probe = NULL;
+    fz_cookie cookie;
+    std::memset(&cookie, 0, sizeof cookie);
     fz_var(alike);
     fz_var(probe);
     fz_try(ctx)
     {
         probe = fz_new_derived_device(ctx, bandProbe);
         probe->alike = 1;
+        probe->cookie = &cookie;
         // Every drawing call is named: one left out would pass as alike.
         probe->super.fill_path = probeFillPath;
         probe->super.stroke_path = probeStrokePath;
@@ -543,9 +584,9 @@ int listDrawsAlikeInBands(fz_context* ctx, fz_display_list* list, fz_matrix ctm)
         probe->super.begin_mask = probeBeginMask;
         probe->super.begin_group = probeBeginGroup;
         probe->super.begin_tile = probeBeginTile;
-        fz_run_display_list(ctx, list, &probe->super, ctm, fz_infinite_rect, NULL);
+        pdf_run_page_contents_with_usage(ctx, page, &probe->super, ctm, "Print", &cookie);
         fz_close_device(ctx, &probe->super);
-        alike = probe->alike;
+        alike = probe->alike && cookie.errors == 0 && cookie.incomplete == 0;
     }
     fz_always(ctx)
     {
@@ -1078,10 +1119,10 @@ bool pdfDocument::drawsAlikeInBands(int pageIndex, double dpi)
         return fail(badSize);
     renderJob job;
     char message[messageSize] = {};
-    const int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), 1, NULL, &job, message);
+    const int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), 0, NULL, &job, message);
     if (c != none)
         return fail(code(c), message);
-    const bool alike = listDrawsAlikeInBands(ctx_, job.list, job.ctm) != 0;
+    const bool alike = pageDrawsAlikeInBands(ctx_, job.page, job.ctm) != 0;
     releaseJob(ctx_, &job);
     return alike;
 }
@@ -1196,19 +1237,15 @@ bool pdfDocument::renderPageToTiff(int pageIndex, double dpi, const QString& tif
     }
     renderJob job;
     char message[messageSize] = {};
-    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height || threads > 1, cookie, &job,
-                       message);
+    int c = prepareJob(ctx_, doc_, pageIndex, float(dpi / 72.0), bandRows < height, cookie, &job, message);
     if (c != none)
         return fail(code(c), message);
-    const bool inBands = threads > 1 && listDrawsAlikeInBands(ctx_, job.list, job.ctm);
-    if (threads > 1 && !inBands) {
-        // Drawn straight from the page, as it always was.
-        fz_drop_display_list(ctx_, job.list);
-        job.list = NULL;
-    }
+    const bool inBands = threads > 1 && pageDrawsAlikeInBands(ctx_, job.page, job.ctm);
+    if (inBands)
+        c = listJob(ctx_, &job, cookie, message);
     cmykTiffWriter writer;
     bool written = writer.begin(tiffPath, width, height, dpi);
-    if (written && inBands) {
+    if (written && inBands && c == none) {
         c = drawInBands(&job, width, height, threads, band.get(), &writer, stop ? &stop->state_->bands : nullptr,
                         cookie, message);
     }
