@@ -394,10 +394,17 @@ void walkRect(fz_context* ctx, void* arg, float x0, float y0, float, float)
     walkMove(ctx, arg, x0, y0);
 }
 
+// A matrix that takes every line along x or y to one along x or y, exactly:
+// MuPDF's own test allows a rounding error, which would tilt an edge.
+bool uprightMatrix(fz_matrix m)
+{
+    return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+}
+
 // Every edge of the path, drawn through `ctm`, runs along x or y.
 bool uprightPath(fz_context* ctx, const fz_path* path, fz_matrix ctm)
 {
-    if (!((ctm.b == 0 && ctm.c == 0) || (ctm.a == 0 && ctm.d == 0)))
+    if (!uprightMatrix(ctm))
         return false;
     fz_path_walker walker = {};
     walker.moveto = walkMove;
@@ -471,7 +478,7 @@ void lineClose(fz_context*, void* arg)
 // dashes, strokes to a rectangle whose every edge runs along x or y.
 bool uprightRules(fz_context* ctx, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm)
 {
-    if (!((ctm.b == 0 && ctm.c == 0) || (ctm.a == 0 && ctm.d == 0)))
+    if (!uprightMatrix(ctm))
         return false;
     if (stroke->dash_len != 0 || stroke->start_cap != FZ_LINECAP_BUTT || stroke->end_cap != FZ_LINECAP_BUTT ||
         !(stroke->linewidth * fz_matrix_expansion(ctm) >= 1.0f))
