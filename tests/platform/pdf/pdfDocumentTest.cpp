@@ -529,10 +529,12 @@ TEST_F(pdfDocumentTest, aPageDrawnInBandsOnSeveralThreadsIsTheSameBytesAsDrawnWh
 {
     pdfDocument doc;
     ASSERT_TRUE(doc.open(pdfOf({{"/MediaBox [0 0 300 400]", textAndRules(40), helvetica},
-                                {"/MediaBox [0 0 300 200]", drawing}})));
+                                {"/MediaBox [0 0 300 200]", drawing},
+                                {"/MediaBox [0 0 300 400] /Rotate 90", textAndRules(40), helvetica}})));
     ASSERT_TRUE(doc.drawsAlikeInBands(0, 600));
     ASSERT_FALSE(doc.drawsAlikeInBands(1, 600));
-    for (const int page : {0, 1}) {
+    ASSERT_TRUE(doc.drawsAlikeInBands(2, 600));
+    for (const int page : {0, 1, 2}) {
         for (const double dpi : {300.0, 600.0}) {
             SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpi << " dpi");
             const QString whole = dir.filePath("whole.tif");
