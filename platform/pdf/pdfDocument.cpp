@@ -216,6 +216,12 @@ int drawnWithSeparations(fz_context* ctx, pdf_document* doc, int pageIndex)
     return drawn;
 }
 
+// Whether a stop has been set on the cookie, from any thread.
+bool stopRequested(fz_cookie* cookie)
+{
+    return std::atomic_ref<int>(cookie->abort).load() != 0;
+}
+
 // Records the page's drawing into the job's display list. Throws.
 void recordList(fz_context* ctx, renderJob* job, fz_cookie* cookie)
 {
@@ -227,7 +233,7 @@ void recordList(fz_context* ctx, renderJob* job, fz_cookie* cookie)
         dev = fz_new_list_device(ctx, job->list);
         pdf_run_page_contents_with_usage(ctx, job->page, dev, fz_identity, "Print", cookie);
         fz_close_device(ctx, dev);
-        if (cookie && cookie->abort)
+        if (cookie && stopRequested(cookie))
             fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
     }
     fz_always(ctx)
@@ -292,7 +298,7 @@ int drawBand(fz_context* ctx, renderJob* job, int width, int y0, int y1, unsigne
             pdf_run_page_contents_with_usage(ctx, job->page, dev, job->ctm, "Print", cookie);
         fz_close_device(ctx, dev);
         // A stopped drawing is incomplete, not a page.
-        if (cookie && cookie->abort)
+        if (cookie && stopRequested(cookie))
             fz_throw(ctx, FZ_ERROR_GENERIC, "rendering stopped");
     }
     fz_always(ctx)
