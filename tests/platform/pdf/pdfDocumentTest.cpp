@@ -1,10 +1,10 @@
+#include "fileBytes.h"
 #include "platform/pdf/pdfDocument.h"
 #include "platform/pdf/pdfFixture.h"
 #include "platform/tiffContents.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -519,12 +519,6 @@ std::string textAndRules(int lines)
     return c;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST_F(pdfDocumentTest, aPageDrawnInBandsOnSeveralThreadsIsTheSameBytesAsDrawnWhole)
 {
     pdfDocument doc;
@@ -539,14 +533,14 @@ TEST_F(pdfDocumentTest, aPageDrawnInBandsOnSeveralThreadsIsTheSameBytesAsDrawnWh
             SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpi << " dpi");
             const QString whole = dir.filePath("whole.tif");
             ASSERT_TRUE(doc.renderPageToTiff(page, dpi, whole, pdfDocument::defaultBandBytes, nullptr, 1));
-            const QByteArray expected = bytesOf(whole);
+            const QByteArray expected = readBytes(whole);
             ASSERT_FALSE(expected.isEmpty());
             for (const int threads : {2, 7, 0}) {
                 SCOPED_TRACE(testing::Message() << threads << " threads");
                 const QString banded = dir.filePath("banded.tif");
                 ASSERT_TRUE(doc.renderPageToTiff(page, dpi, banded, pdfDocument::defaultBandBytes, nullptr, threads))
                     << doc.errorText.toStdString();
-                EXPECT_TRUE(bytesOf(banded) == expected);
+                EXPECT_TRUE(readBytes(banded) == expected);
             }
         }
     }
