@@ -6,6 +6,7 @@
 #include "app/pictureItem.h"
 #include "app/winConfig.h"
 #include "app/windowInfo.h"
+#include "engine/brenkObject.h"
 #include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
@@ -86,6 +87,7 @@ int App::programMain()
         return 0;
     registerHouseFont();
     registerResultOutput();
+    brenkObject::prepareDisplayTransform();
     installWatchServices();
     windowWatch::closeOnQuitSignals();
     windowSplash::setMainWindowMaker([] {

@@ -9,6 +9,7 @@
 #include "engine/pageRaster.h"
 #include "engine/temporaryResults.h"
 #include "platform/pdf/pdfDocument.h"
+#include "engine/displayTransformStore.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
@@ -26,6 +27,10 @@
 #include <utility>
 
 namespace {
+
+// The display pictures' profiles in the resource folder: CMYK, then RGB.
+const QString displayProfileNames[2] = {QStringLiteral("Generic CMYK Profile.icc"),
+                                        QStringLiteral("Generic RGB Profile.icc")};
 
 // The codes this file sets; an exception inside a stage becomes that stage's code.
 enum : int64_t {
@@ -494,53 +499,31 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
 
 QStringList brenkObject::displayProfiles() const
 {
-    return {profilePath(QStringLiteral("Generic CMYK Profile.icc")), profilePath(QStringLiteral("Generic RGB Profile.icc"))};
+    return {profilePath(displayProfileNames[0]), profilePath(displayProfileNames[1])};
 }
 
 void brenkObject::startDisplayTransform()
 {
-    displayTransformAhead_ = {};
-    displayTransformAheadProfiles_ = displayProfiles();
-    const QStringList profiles = displayTransformAheadProfiles_;
-    try {
-        displayTransformAhead_ = std::async(std::launch::async, [profiles]() -> std::shared_ptr<cmykDisplayTransform> {
-                                     auto transform = std::make_shared<cmykDisplayTransform>();
-                                     if (!transform->open(profiles.at(0), profiles.at(1)))
-                                         return nullptr;
-                                     return transform;
-                                 });
-    } catch (...) {
-        // Without a thread the first CMYK page makes it.
-        displayTransformAhead_ = {};
-    }
+    const QStringList profiles = displayProfiles();
+    sharedDisplayTransform(profiles.at(0), profiles.at(1));
+}
+
+displayTransformFuture brenkObject::prepareDisplayTransform()
+{
+    if (!core())
+        return {};
+    return sharedDisplayTransform(core()->colorProfilePath(displayProfileNames[0]),
+                                  core()->colorProfilePath(displayProfileNames[1]));
 }
 
 std::shared_ptr<const cmykDisplayTransform> brenkObject::displayTransform()
 {
     const QStringList profiles = displayProfiles();
-    // Opening the profiles and building the transform costs as much as
-    // converting a small page; the pages of one inspection share it, and
-    // standby starts making it while the first page is drawn.
-    // A profile that has gone since ends the page as it would have on the first.
-    const bool present = QFileInfo::exists(profiles.at(0)) && QFileInfo::exists(profiles.at(1));
-    if (displayTransform_ && displayTransformProfiles_ == profiles && present)
-        return displayTransform_;
-    displayTransform_.reset();
-    std::shared_ptr<cmykDisplayTransform> transform;
-    if (displayTransformAhead_.valid()) {
-        auto ahead = std::exchange(displayTransformAhead_, {});
-        if (displayTransformAheadProfiles_ == profiles && present)
-            transform = ahead.get();
-    }
-    // Made here when none was made ahead from these profiles, or that failed.
-    if (!transform) {
-        transform = std::make_shared<cmykDisplayTransform>();
-        if (!transform->open(profiles.at(0), profiles.at(1)))
-            return nullptr;
-    }
-    displayTransform_ = transform;
-    displayTransformProfiles_ = profiles;
-    return displayTransform_;
+    // Made once for the program while the profiles stay as they are, from
+    // the server's start or this inspection's standby on; a profile that has
+    // gone since ends the page as it would have on the first.
+    const displayTransformFuture transform = sharedDisplayTransform(profiles.at(0), profiles.at(1));
+    return transform.valid() ? transform.get() : nullptr;
 }
 
 bool brenkObject::pdfPageCount(const QString &path, int64_t &count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/displayTransformStore.h"
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
 #include "engine/temporaryResults.h"
@@ -74,6 +75,9 @@ public:
     // Processes page `page` (from 0); it succeeded when `error` is still 0.
     virtual void run(int64_t page);
     virtual QString errorMessage() const;
+    // Starts making the display transform between the resource folder's
+    // profiles, so that the inspections that follow find it made.
+    static displayTransformFuture prepareDisplayTransform();
     // Of `rasters` when they are the current page's as loaded, both at the
     // page's size: 1 for each row that holds the same bytes in both. Null
     // when the loading did not compare them.
@@ -186,8 +190,8 @@ private:
     void dropRenderAhead();
     // Lets the new side of the next page be drawn: the current page is stored.
     void releaseRenderAhead();
-    // The CMYK display transform between the two profiles, made on the first
-    // CMYK page and kept for the others: null when it cannot be made.
+    // The CMYK display transform between the two profiles: null when it
+    // cannot be made.
     std::shared_ptr<const cmykDisplayTransform> displayTransform();
     bool userCancel_ = false;
     // Each PDF input is opened once per inspection, not once per step: its
@@ -210,13 +214,9 @@ private:
     std::vector<uint8_t> loadedEqualRows_;
     // The previous page's rasters, removed beside the next page's work.
     backgroundRemoval rasterRemoval_;
-    std::shared_ptr<cmykDisplayTransform> displayTransform_;
-    QStringList displayTransformProfiles_;
-    // The transform made on a thread of its own from standby on, from these profiles.
+    // Standby starts making the display transform, unless it is made already.
     void startDisplayTransform();
     QStringList displayProfiles() const;
-    std::future<std::shared_ptr<cmykDisplayTransform>> displayTransformAhead_;
-    QStringList displayTransformAheadProfiles_;
     // The current page's display pictures coded for their temporary files on
     // a thread of their own while the page is compared. Ended at once (and
     // its work dropped) by a cancel, the next page or the object's end.

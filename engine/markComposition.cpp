@@ -264,8 +264,10 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     uint8_t *layerBits = layer.bits();
     const qsizetype layerStride = layer.bytesPerLine();
     std::atomic<bool> failed{false};
-    // Tiles do not overlap, so each thread writes pixels of its own.
-    const bool done = forEachChunk(int64_t(tiles.size()), 4, [&](int64_t first, int64_t end) {
+    // Tiles do not overlap, so each thread writes pixels of its own. A tile
+    // takes milliseconds: chunks of one spread the few tiles of a small page
+    // over every processor.
+    const bool done = forEachChunk(int64_t(tiles.size()), 1, [&](int64_t first, int64_t end) {
         std::vector<uint8_t> grey;
         for (int64_t t = first; t < end && !failed; ++t) {
             const QRect &tile = tiles[size_t(t)];

@@ -262,9 +262,11 @@ int main(int argc, char **argv)
         return 1;
     coreObject::setApplicationDataLocation(data.path());
     core() = std::make_shared<coreObject>();
-    // As the server starts: the house font mapped, result output registered.
+    // As in a server that has started: the house font mapped, result output
+    // registered and the display transform made.
     registerHouseFont();
     registerResultOutput();
+    brenkObject::prepareDisplayTransform().wait();
     const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
     job->headerVisible = true;
     if (!given.out.isEmpty() && !QDir().mkpath(given.out))

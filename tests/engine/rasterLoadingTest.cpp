@@ -1,4 +1,5 @@
 #include "engineTestSupport.h"
+#include "engine/displayTransformStore.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 
@@ -199,6 +200,52 @@ TEST_F(RasterLoadingTest, ProfileGoneAfterStandby)
     ASSERT_TRUE(QFile::remove(profile));
     EXPECT_FALSE(gone->tif_readingContent(gone->inputfiles));
     EXPECT_EQ(gone->error, 21);
+}
+
+// The display transform is made once for the program and shared while its
+// profile files stay as they are; a changed, gone or unusable file is never
+// answered with the transform of what was there before.
+TEST_F(RasterLoadingTest, DisplayTransformSharedWhileItsProfilesStay)
+{
+    const QString rgb = core()->colorProfilePath(QStringLiteral("Generic RGB Profile.icc"));
+    const QString cmyk = inputPath("cmyk.icc");
+    ASSERT_TRUE(QFile::copy(core()->colorProfilePath(QStringLiteral("Generic CMYK Profile.icc")), cmyk));
+    const auto transformOf = [&] {
+        const displayTransformFuture transform = sharedDisplayTransform(cmyk, rgb);
+        return transform.valid() ? transform.get() : nullptr;
+    };
+    const auto first = transformOf();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(transformOf(), first);
+    // Two engines of the same profiles load with the one transform.
+    for (int i = 0; i < 2; ++i) {
+        auto engine = makeEngine({inputPath("old.tif"), inputPath("new.tif")});
+        engine->cmykProfileOverride = cmyk;
+        const tiffFixture f = solidRaster(4, 4, 4, 5, {0, 0, 0, 0});
+        ASSERT_TRUE(f.write(inputPath("old.tif")));
+        ASSERT_TRUE(f.write(inputPath("new.tif")));
+        EXPECT_TRUE(engine->tif_readingContent(engine->inputfiles)) << engine->error;
+    }
+    EXPECT_EQ(transformOf(), first);
+
+    // The same bytes written again at another time make a transform of their own.
+    QFile touched(cmyk);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QFileInfo(cmyk).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+    touched.close();
+    const auto second = transformOf();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+
+    // Unusable: refused each time, and a good file put there is used at once.
+    QFile::remove(cmyk);
+    EXPECT_FALSE(sharedDisplayTransform(cmyk, rgb).valid());
+    ASSERT_TRUE(writeJunkFile(cmyk));
+    EXPECT_EQ(transformOf(), nullptr);
+    EXPECT_EQ(transformOf(), nullptr);
+    QFile::remove(cmyk);
+    ASSERT_TRUE(QFile::copy(core()->colorProfilePath(QStringLiteral("Generic CMYK Profile.icc")), cmyk));
+    EXPECT_NE(transformOf(), nullptr);
 }
 
 TEST_F(RasterLoadingTest, RefusedPairs)

@@ -1,0 +1,76 @@
+#include "displayTransformStore.h"
+
+#include "platform/raster/cmykDisplayTransform.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// What tells one profile file from another at the same path.
+struct fileStamp {
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+    QDateTime changed;
+    bool operator==(const fileStamp &) const = default;
+};
+
+std::optional<fileStamp> stampOf(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return std::nullopt;
+    return fileStamp{file.absoluteFilePath(), file.size(), file.lastModified(), file.metadataChangeTime()};
+}
+
+struct storedTransform {
+    fileStamp cmyk;
+    fileStamp rgb;
+    displayTransformFuture transform;
+};
+
+std::mutex storeLock;
+// One pair at a time: the profiles change only when the resource folder does.
+std::optional<storedTransform> stored;
+
+std::shared_ptr<const cmykDisplayTransform> makeTransform(const QString &cmykProfilePath, const QString &rgbProfilePath)
+{
+    auto transform = std::make_shared<cmykDisplayTransform>();
+    if (!transform->open(cmykProfilePath, rgbProfilePath))
+        return nullptr;
+    return transform;
+}
+
+} // namespace
+
+displayTransformFuture sharedDisplayTransform(const QString &cmykProfilePath, const QString &rgbProfilePath)
+{
+    const std::optional<fileStamp> cmyk = stampOf(cmykProfilePath);
+    const std::optional<fileStamp> rgb = stampOf(rgbProfilePath);
+    if (!cmyk || !rgb)
+        return {};
+    // The one replaced goes after the lock: its last copy waits for its thread.
+    std::optional<storedTransform> replaced;
+    std::lock_guard<std::mutex> lock(storeLock);
+    if (stored && stored->cmyk == *cmyk && stored->rgb == *rgb) {
+        const displayTransformFuture &transform = stored->transform;
+        // A failed one is dropped once it is known to have failed.
+        if (transform.wait_for(std::chrono::seconds(0)) != std::future_status::ready || transform.get())
+            return transform;
+    }
+    displayTransformFuture transform;
+    try {
+        transform = std::async(std::launch::async, makeTransform, cmyk->path, rgb->path).share();
+    } catch (const std::system_error &) {
+        // Without a thread the caller waits for it to be made here.
+        transform = std::async(std::launch::deferred, makeTransform, cmyk->path, rgb->path).share();
+    }
+    replaced = std::exchange(stored, storedTransform{*cmyk, *rgb, transform});
+    return transform;
+}
