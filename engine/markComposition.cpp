@@ -30,6 +30,56 @@ uint8_t multiply(unsigned a, unsigned b)
     return uint8_t(a * b / 255);
 }
 
+// The end of the run of bytes equal to row[from], at most `end`.
+int64_t runEnd(const uint8_t *row, int64_t from, int64_t end)
+{
+    const uint8_t value = row[from];
+    uint64_t eight;
+    std::memset(&eight, value, sizeof eight);
+    int64_t x = from + 1;
+    for (; x + 8 <= end; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != eight)
+            break;
+    }
+    while (x < end && row[x] == value)
+        ++x;
+    return x;
+}
+
+// The first byte from `from` on that is not white, or `end`.
+int64_t nextNonWhite(const uint8_t *row, int64_t from, int64_t end)
+{
+    int64_t x = from;
+    for (; x + 8 <= end; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != ~uint64_t(0))
+            break;
+    }
+    while (x < end && row[x] == white)
+        ++x;
+    return x;
+}
+
+// Bytes through a table that keeps white white: white stretches are set at
+// once, the bytes between them looked up.
+void tableRun(const uint8_t *from, uint8_t *to, int64_t bytes, const uint8_t *table)
+{
+    if (table[white] != white) {
+        for (int64_t i = 0; i < bytes; ++i)
+            to[i] = table[from[i]];
+        return;
+    }
+    for (int64_t i = 0; i < bytes;) {
+        const int64_t inked = nextNonWhite(from, i, bytes);
+        std::memset(to + i, white, size_t(inked - i));
+        for (i = inked; i < bytes && from[i] != white; ++i)
+            to[i] = table[from[i]];
+    }
+}
+
 std::array<uint8_t, 3> outlineColour(int64_t borderColor)
 {
     switch (borderColor) {
@@ -101,11 +151,11 @@ std::vector<uint8_t> bandsPerRow(const std::vector<int64_t> &tops, const std::ve
     return count;
 }
 
+// White leaves a value as it is: only the others are multiplied in.
 void multiplyRow(const uint8_t *in, uint8_t *out, int64_t values)
 {
-    for (int64_t i = 0; i < values; ++i)
-        if (in[i] != white)
-            out[i] = multiply(out[i], in[i]);
+    for (int64_t i = nextNonWhite(in, 0, values); i < values; i = nextNonWhite(in, i + 1, values))
+        out[i] = multiply(out[i], in[i]);
 }
 
 } // namespace
@@ -158,8 +208,14 @@ bool pagePictures::joinBands(const std::vector<band> &bands)
                     const int64_t y = top + row;
                     if (y < 0 || y >= height)
                         return;
-                    for (int64_t x = 0; x < mine.frameWidth; ++x)
-                        grey[size_t(x)] = greyOf(rgb + x * 3);
+                    // White runs are most of a row: they are found and set eight pixels at a time.
+                    for (int64_t x = 0; x < mine.frameWidth;) {
+                        const int64_t end = std::min(nextNonWhite(rgb, x * 3, mine.frameWidth * 3) / 3, mine.frameWidth);
+                        std::memset(grey.data() + x, white, size_t(end - x));
+                        if (end < mine.frameWidth)
+                            grey[size_t(end)] = greyOf(rgb + end * 3);
+                        x = end + 1;
+                    }
                     if (frameBands[size_t(y)] > 1) {
                         mine.frameRows.push_back(y);
                         mine.frame.insert(mine.frame.end(), grey.begin(), grey.end());
@@ -232,9 +288,8 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
         for (int y = int(firstCellRow) * margin; y < std::min(height, int(endCellRow) * margin); ++y) {
             const uint8_t *line = frame.constScanLine(y);
             uint8_t *cellRow = cells.data() + (y / margin) * cellColumns;
-            for (int x = 0; x < width; ++x)
-                if (line[x] != white)
-                    cellRow[x / margin] = 1;
+            for (int x = int(nextNonWhite(line, 0, width)); x < width; x = int(nextNonWhite(line, x + 1, width)))
+                cellRow[x / margin] = 1;
         }
     });
     std::vector<QRect> tiles;
@@ -329,10 +384,7 @@ QImage washedPicture(const QImage &display, const markSettings &settings)
     const qsizetype stride = result.bytesPerLine();
     const bool done = forEachChunk(result.height(), 32, [&](int64_t firstRow, int64_t endRow) {
         for (int y = int(firstRow); y < int(endRow); ++y) {
-            const uint8_t *in = source.constScanLine(y);
-            uint8_t *out = resultBits + y * stride;
-            for (qsizetype i = 0; i < rowBytes; ++i)
-                out[i] = washed[in[i]];
+            tableRun(source.constScanLine(y), resultBits + y * stride, rowBytes, washed.data());
         }
     });
     return done ? result : QImage();
@@ -368,17 +420,24 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
             uint8_t *out = resultBits + y * stride;
             const uint8_t *in = source.constScanLine(y);
             const uint8_t *frameRow = page.frame.constScanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const uint8_t *table = washed.data() + tone[frameRow[x]] * 256;
-                for (int i = 0; i < 3; ++i)
-                    out[x * 3 + i] = table[in[x * 3 + i]];
+            // A frame row is long runs of one value: each run takes its
+            // table once, and a run at full strength is the page as it is.
+            for (int x = 0; x < width;) {
+                const uint8_t value = frameRow[x];
+                const int end = int(runEnd(frameRow, x, width));
+                const unsigned alpha = tone[value];
+                const size_t bytes = size_t(end - x) * 3;
+                if (alpha == 0) {
+                    std::memcpy(out + x * 3, in + x * 3, bytes);
+                } else {
+                    tableRun(in + x * 3, out + x * 3, int64_t(bytes), washed.data() + alpha * 256);
+                }
+                x = end;
             }
             if (drawOutlines) {
                 const uint8_t *line = outlines.constScanLine(y);
-                for (int x = 0; x < width; ++x) {
+                for (int x = int(nextNonWhite(line, 0, width)); x < width; x = int(nextNonWhite(line, x + 1, width))) {
                     const unsigned a = line[x];
-                    if (a == white)
-                        continue;
                     uint8_t *c = out + x * 3;
                     for (int i = 0; i < 3; ++i)
                         c[i] = uint8_t(colour[size_t(i)] + (255 - colour[size_t(i)]) * a / 255);
@@ -386,10 +445,9 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
             }
             if (settings.pointColorEnabled) {
                 const uint8_t *pointRow = page.point.constScanLine(y);
-                for (int x = 0; x < width; ++x) {
+                for (int x = int(nextNonWhite(pointRow, 0, width * 3) / 3); x < width;
+                     x = int(nextNonWhite(pointRow, (x + 1) * 3, width * 3) / 3)) {
                     const uint8_t *p = pointRow + x * 3;
-                    if (p[0] == white && p[1] == white && p[2] == white)
-                        continue;
                     uint8_t *c = out + x * 3;
                     for (int i = 0; i < 3; ++i)
                         c[i] = multiplyPoints ? multiply(c[i], p[i]) : p[i];

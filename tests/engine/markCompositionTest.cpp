@@ -217,6 +217,56 @@ TEST(markComposition, toneOutlinesAndPointsOnTheDisplayPicture)
     }
 }
 
+// White runs are skipped several pixels at a time: a lone mark at any
+// column of a row, at the start, the end or across a skipped run's edge, is
+// still joined, toned, outlined and pointed.
+TEST(markComposition, aLoneMarkAtAnyColumnIsJoinedAndDrawn)
+{
+    const int width = 37, height = 3, row = 1;
+    for (int column = 0; column < width; ++column) {
+        SCOPED_TRACE(column);
+        QImage frame = whitePicture(width, height);
+        frame.setPixel(column, row, qRgb(0, 0, 0));
+        QImage points = whitePicture(width, height);
+        const int pointed = (column + 5) % width;
+        points.setPixel(pointed, row, qRgb(255, 0, 0));
+        pagePictures page;
+        ASSERT_TRUE(page.allocate(width, height));
+        ASSERT_TRUE(page.joinBands({{pngOf(frame), pngOf(points), 0}}));
+        EXPECT_EQ(page.frame, frame.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(page.point, points);
+
+        QImage outlines(width, height, QImage::Format_Grayscale8);
+        outlines.fill(255);
+        const int outlined = (column + 3) % width;
+        outlines.scanLine(row)[outlined] = 0;
+        QImage display(width, height, QImage::Format_RGB888);
+        display.fill(qRgb(40, 80, 120));
+        // Depth 0: white outside the block, the page itself inside it.
+        const QImage result = composeMarkedPicture(display, page, outlines, settingsOf(0, true, 1, true, 0));
+        for (int x = 0; x < width; ++x) {
+            const QRgb expected = x == pointed ? qRgb(255, 0, 0)
+                : x == outlined                ? qRgb(0, 0, 255)
+                : x == column                  ? qRgb(40, 80, 120)
+                                               : qRgb(255, 255, 255);
+            EXPECT_EQ(result.pixel(x, row), expected) << x;
+        }
+
+        // One inked pixel on white paper, washed at depth 30 (white stays white).
+        QImage paper = whitePicture(width, height);
+        const int inked = (column + 7) % width;
+        paper.setPixel(inked, row, qRgb(40, 80, 120));
+        const QRgb washed30 = qRgb(190, 202, 214);
+        const QImage marked = composeMarkedPicture(paper, page, QImage(), settingsOf(30, false, 0, false, 0));
+        const QImage washed = washedPicture(paper, settingsOf(30, false, 0, false, 0));
+        for (int x = 0; x < width; ++x) {
+            const QRgb ink = x == inked ? (x == column ? qRgb(40, 80, 120) : washed30) : qRgb(255, 255, 255);
+            EXPECT_EQ(marked.pixel(x, row), ink) << x;
+            EXPECT_EQ(washed.pixel(x, row), x == inked ? washed30 : qRgb(255, 255, 255)) << x;
+        }
+    }
+}
+
 TEST(markComposition, aPageWithoutMarksIsWashedEverywhere)
 {
     const pagePictures page = joinedPage(12, 9, 3, {});
