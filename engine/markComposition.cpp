@@ -7,6 +7,7 @@
 #include "engine/parallelRows.h"
 
 #include <QColor>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -320,12 +321,14 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     const qsizetype layerStride = layer.bytesPerLine();
     std::atomic<bool> failed{false};
     // Tiles do not overlap, so each thread writes pixels of its own. A tile
-    // takes milliseconds: chunks of one spread the few tiles of a small page
-    // over every processor.
-    const bool done = forEachChunk(int64_t(tiles.size()), 1, [&](int64_t first, int64_t end) {
+    // takes milliseconds and threads start and run unevenly: each takes the
+    // next tile as it finishes one, rather than a share fixed beforehand.
+    std::atomic<size_t> nextTile{0};
+    const int64_t takers = std::min<int64_t>(int64_t(tiles.size()), std::max(QThread::idealThreadCount(), 1));
+    const bool done = forEachChunk(takers, 1, [&](int64_t, int64_t) {
         std::vector<uint8_t> grey;
-        for (int64_t t = first; t < end && !failed; ++t) {
-            const QRect &tile = tiles[size_t(t)];
+        for (size_t t = nextTile++; t < tiles.size() && !failed; t = nextTile++) {
+            const QRect &tile = tiles[t];
             QRect region = tile.adjusted(-margin, -margin, margin, margin) & frame.rect();
             if (region.width() < kernel)
                 region = region.adjusted(-(kernel - region.width()), 0, kernel - region.width(), 0) & frame.rect();
