@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -32,7 +31,12 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <string>
 
 namespace {
@@ -164,23 +168,46 @@ long statusKilobytes(const QByteArray &status, const char *field)
     return 0;
 }
 
-// The peak memory of the worker processes together, sampled while the engine
-// waits for them. Children's own resource usage would count the server's pages
-// that each child held between its fork and its exec. Beside it, the peak of
-// the server and its workers together: the server's memory at the sample plus
-// each worker's own peak so far (a worker's peak between two samples is not
-// missed, so the figure errs high, never low).
+// The peak memory of the worker processes together, sampled every 0.1 s on a
+// thread of its own: a sample reads every process's status, which takes
+// milliseconds the engine's thread would otherwise wait for. Children's own
+// resource usage would count the server's pages that each child held between
+// its fork and its exec. Beside it, the peak of the server and its workers
+// together: the server's memory at the sample plus each worker's own peak so
+// far (a worker's peak between two samples is not missed, so the figure errs
+// high, never low).
 class workerMemoryWatch {
 public:
     workerMemoryWatch()
+        : sampler([this] { sampleUntilStopped(); })
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
-        timer.start(100);
+    }
+    ~workerMemoryWatch() { stop(); }
+    // Ends the sampling, before anything else the benchmark starts is counted.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (sampler.joinable())
+            sampler.join();
     }
     long peakKilobytes() const { return peak; }
     long peakWithServerKilobytes() const { return peakWithServer; }
 
 private:
+    void sampleUntilStopped()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!stopping) {
+            hold.unlock();
+            sample();
+            hold.lock();
+            wake.wait_for(hold, std::chrono::milliseconds(100), [this] { return stopping; });
+        }
+    }
     void sample()
     {
         const QString self = QString::number(getpid());
@@ -201,15 +228,19 @@ private:
                 continue;
             together += statusKilobytes(status.readAll(), "VmHWM:");
         }
-        peak = std::max(peak, together);
+        peak = std::max(peak.load(), together);
         QFile server(QStringLiteral("/proc/self/status"));
         if (server.open(QIODevice::ReadOnly))
-            peakWithServer = std::max(peakWithServer, together + statusKilobytes(server.readAll(), "VmRSS:"));
+            peakWithServer = std::max(peakWithServer.load(), together + statusKilobytes(server.readAll(), "VmRSS:"));
     }
 
-    QTimer timer;
-    long peak = 0;
-    long peakWithServer = 0;
+    std::atomic<long> peak{0};
+    std::atomic<long> peakWithServer{0};
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    // Started last, once everything it uses is made.
+    std::thread sampler;
 };
 
 // Seconds `mutool draw -c cmyk` takes for both documents at `dpi`; 0 when
@@ -305,6 +336,7 @@ int main(int argc, char **argv)
         engine.stages["output"] += secondsOf(timer);
     }
     const double wallSeconds = secondsOf(wall);
+    workerMemory.stop();
     const long workerPeak = workerMemory.peakKilobytes();
     const double mutoolSeconds = mutoolRenderSeconds(given);
 
