@@ -95,6 +95,24 @@ std::optional<std::vector<QImage>> eachVersion(brenkObject &engine,
 
 } // namespace
 
+namespace {
+
+// True when two mapped files of `size` bytes hold the same bytes outside the
+// rows of `rowBytes` at `rowOffsets` (the same in both).
+bool sameBesideRows(const uchar *a, const uchar *b, uint64_t size, std::vector<uint64_t> rowOffsets, uint64_t rowBytes)
+{
+    std::sort(rowOffsets.begin(), rowOffsets.end());
+    uint64_t at = 0;
+    for (const uint64_t offset : rowOffsets) {
+        if (offset > at && std::memcmp(a + at, b + at, size_t(offset - at)) != 0)
+            return false;
+        at = std::max(at, offset + rowBytes);
+    }
+    return at >= size || std::memcmp(a + at, b + at, size_t(size - at)) == 0;
+}
+
+} // namespace
+
 bool rasterFilesEqual(const QString &first, const QString &second)
 {
     if (first.isEmpty() || second.isEmpty())
@@ -158,6 +176,11 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
                 equal[size_t(r)] = std::memcmp(mapped[0] + offsets[0][size_t(r)], mapped[1] + offsets[1][size_t(r)],
                                                size_t(rowBytes)) == 0;
         });
+        // Equal rows at the same places in files of one size: the files hold
+        // the same bytes when what lies around the rows does too.
+        if (sameFiles && files[0].size() == files[1].size() && offsets[0] == offsets[1]
+            && std::all_of(equal.begin(), equal.end(), [](uint8_t same) { return same != 0; }))
+            *sameFiles = sameBesideRows(mapped[0], mapped[1], uint64_t(files[0].size()), offsets[0], uint64_t(rowBytes));
         return equal;
     }
     // Other rasters: the same bytes are the same rows, and reading the files

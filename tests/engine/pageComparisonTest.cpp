@@ -292,8 +292,28 @@ TEST(equalRasterRowsTest, onlyTheChangedRowsDiffer)
     const std::vector<uint64_t> offsets = rendered.uncompressedRowOffsets();
     ASSERT_EQ(offsets.size(), 200u);
     EXPECT_EQ(offsets[1] - offsets[0], 30u * 4);
-    const std::vector<uint8_t> equal = equalRasterRows(e, f);
+    const std::vector<uint8_t> equal = equalRasterRows(e, f, &sameFiles);
     ASSERT_EQ(equal.size(), 200u);
     EXPECT_EQ(std::count(equal.begin(), equal.end(), 0), 1);
     EXPECT_EQ(equal[199], 0);
+    EXPECT_FALSE(sameFiles);
+
+    // Rendered files of equal rows are the same files only when the bytes
+    // around their rows are the same too: here another resolution.
+    const QString g = dir.filePath("g.tif"), h = dir.filePath("h.tif");
+    rows[size_t(30) * 4 * 199] = 0;
+    for (const auto &[path, dpi] : {std::pair{g, 600.0}, std::pair{h, 300.0}}) {
+        cmykTiffWriter writer;
+        ASSERT_TRUE(writer.begin(path, 30, 200, dpi));
+        ASSERT_TRUE(writer.writeRows(rows.data(), 200, 30 * 4));
+        ASSERT_TRUE(writer.finish());
+    }
+    const auto allEqual = [](const std::vector<uint8_t> &same) {
+        return same.size() == 200u && std::count(same.begin(), same.end(), 1) == 200;
+    };
+    EXPECT_TRUE(allEqual(equalRasterRows(e, g, &sameFiles)));
+    EXPECT_TRUE(sameFiles) << "rendered files of the same bytes";
+    EXPECT_TRUE(allEqual(equalRasterRows(e, h, &sameFiles)));
+    EXPECT_FALSE(sameFiles) << "equal rows, another resolution";
+    EXPECT_FALSE(rasterFilesEqual(e, h));
 }
