@@ -9,7 +9,6 @@
 #include "engine/pageRaster.h"
 #include "engine/temporaryResults.h"
 #include "platform/pdf/pdfDocument.h"
-#include "engine/displayTransformStore.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"

@@ -31,13 +31,13 @@ uint8_t multiply(unsigned a, unsigned b)
     return uint8_t(a * b / 255);
 }
 
-// The end of the run of bytes equal to row[from], at most `end`.
-int64_t runEnd(const uint8_t *row, int64_t from, int64_t end)
+// The first byte from `from` on that is not `value`, or `end`; eight bytes
+// are looked at a time.
+int64_t runEnd(const uint8_t *row, uint8_t value, int64_t from, int64_t end)
 {
-    const uint8_t value = row[from];
     uint64_t eight;
     std::memset(&eight, value, sizeof eight);
-    int64_t x = from + 1;
+    int64_t x = from;
     for (; x + 8 <= end; x += 8) {
         uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
@@ -52,16 +52,7 @@ int64_t runEnd(const uint8_t *row, int64_t from, int64_t end)
 // The first byte from `from` on that is not white, or `end`.
 int64_t nextNonWhite(const uint8_t *row, int64_t from, int64_t end)
 {
-    int64_t x = from;
-    for (; x + 8 <= end; x += 8) {
-        uint64_t word;
-        std::memcpy(&word, row + x, sizeof word);
-        if (word != ~uint64_t(0))
-            break;
-    }
-    while (x < end && row[x] == white)
-        ++x;
-    return x;
+    return runEnd(row, white, from, end);
 }
 
 // Bytes through a table that keeps white white: white stretches are set at
@@ -211,7 +202,7 @@ bool pagePictures::joinBands(const std::vector<band> &bands)
                         return;
                     // White runs are most of a row: they are found and set eight pixels at a time.
                     for (int64_t x = 0; x < mine.frameWidth;) {
-                        const int64_t end = std::min(nextNonWhite(rgb, x * 3, mine.frameWidth * 3) / 3, mine.frameWidth);
+                        const int64_t end = nextNonWhite(rgb, x * 3, mine.frameWidth * 3) / 3;
                         std::memset(grey.data() + x, white, size_t(end - x));
                         if (end < mine.frameWidth)
                             grey[size_t(end)] = greyOf(rgb + end * 3);
@@ -427,7 +418,7 @@ QImage composeMarkedPicture(const QImage &display, const pagePictures &page, con
             // table once, and a run at full strength is the page as it is.
             for (int x = 0; x < width;) {
                 const uint8_t value = frameRow[x];
-                const int end = int(runEnd(frameRow, x, width));
+                const int end = int(runEnd(frameRow, value, x + 1, width));
                 const unsigned alpha = tone[value];
                 const size_t bytes = size_t(end - x) * 3;
                 if (alpha == 0) {

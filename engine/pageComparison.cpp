@@ -93,10 +93,6 @@ std::optional<std::vector<QImage>> eachVersion(brenkObject &engine,
     return results;
 }
 
-} // namespace
-
-namespace {
-
 // True when two mapped files of `size` bytes hold the same bytes outside the
 // rows of `rowBytes` at `rowOffsets` (the same in both).
 bool sameBesideRows(const uchar *a, const uchar *b, uint64_t size, std::vector<uint64_t> rowOffsets, uint64_t rowBytes)
