@@ -101,7 +101,19 @@ bool bandWorkers::setUp()
                          [raw] { raw->quiet.restart(); });
         states[j]->sender = std::move(sender);
     }
+    setUpDone = true;
     return true;
+}
+
+void bandWorkers::startAll()
+{
+    if (!setUp())
+        return;
+    for (auto &state : states) {
+        state->startCode = startBand(*state);
+        if (state->startCode != finished || state->sender->state() == QProcess::NotRunning)
+            return;
+    }
 }
 
 int64_t bandWorkers::startBand(bandState &state)
@@ -124,6 +136,8 @@ int64_t bandWorkers::startBand(bandState &state)
 int64_t bandWorkers::pollBand(bandState &state, bool &running)
 {
     consoleSender &sender = *state.sender;
+    if (state.startCode != finished)
+        return state.startCode;
     bool needStart = sender.tryCount == 0;
     for (;;) {
         if (needStart) {
@@ -158,7 +172,7 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
 
 int64_t bandWorkers::run()
 {
-    if (!setUp())
+    if (!setUpDone && !setUp())
         return cancelled;
     for (;;) {
         bool running = false;

@@ -59,8 +59,15 @@ public:
     double pollSeconds = 0.2;
 
     // Removes old band job files and makes one sender per band, then runs the
-    // poll loop: `finished`, or the code that ended it.
+    // poll loop: `finished`, or the code that ended it. Bands started
+    // already are polled, not started again.
     int64_t run();
+    // Sets the bands up and starts their workers one after another without
+    // waiting for any, so that they run while the caller does other work
+    // before `run`. It stops at the first band that does not start; `run`
+    // goes on from there as its own first pass would have: that band is
+    // started again, or its failure is the outcome.
+    void startAll();
     // Ends every process that still runs.
     void closeAll();
 
@@ -81,11 +88,13 @@ private:
         std::unique_ptr<consoleSender> sender;
         QElapsedTimer quiet;    // since the start or the last console output
         bool verified = false;  // a result of the current start has verified
+        int64_t startCode = 0;  // how its start by startAll failed, for `run` to meet
     };
 
     bandJobSettings settings;
     std::vector<std::unique_ptr<bandState>> states;
     double readingBack = 0;
+    bool setUpDone = false;
 
     bool setUp();
     // Check (and start, as often as needed) one band; `finished` or a failure code.

@@ -256,6 +256,9 @@ void brenkObject::run(int64_t page)
     } catch (...) {
         error = stage;
     }
+    // Workers started as the page was loaded and not taken by its
+    // comparison (the page failed first) end with it.
+    comparisonAhead_.reset();
     // No page follows the last one or a failed one.
     if (error != 0 || page + 1 >= pageCount)
         closePdfInputs();
@@ -344,6 +347,7 @@ void brenkObject::dropUnmarkedCoding()
 
 void brenkObject::resetPageParameter()
 {
+    comparisonAhead_.reset();
     dropUnmarkedCoding();
     dpi = 0;
     pixelByte = 0;
@@ -458,7 +462,19 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     if (identical)
         startNextPageAhead(true);
 
+    // A changed page's workers start now and read their bands while the
+    // display pictures are drawn; a page that cannot be shown starts none,
+    // and fails below as before.
     std::shared_ptr<const cmykDisplayTransform> transform;
+    bool transformAsked = false;
+    if (!identical) {
+        if (colorSpace == colorSpaceCmyk) {
+            transform = displayTransform();
+            transformAsked = true;
+        }
+        if (transform || colorSpace != colorSpaceCmyk)
+            startWorkersAhead(rasters);
+    }
     for (int i = 0; i < 2; ++i) {
         const QString name = i < inputfiles.size() ? QFileInfo(inputfiles.at(i)).fileName() : QString();
         panelMessage(labels[i] + QStringLiteral(" ") + name + QStringLiteral(" の画像データを取得中... "));
@@ -470,7 +486,9 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
             display = pictures[0];
         } else if (colorSpace == colorSpaceCmyk) {
             if (!transform) {
-                transform = displayTransform();
+                if (!transformAsked)
+                    transform = displayTransform();
+                transformAsked = true;
                 if (!transform) {
                     error = codeImageData;
                     return false;
@@ -560,11 +578,22 @@ void brenkObject::closePdfInputs()
 
 std::optional<std::vector<QImage>> brenkObject::processDifference(const QStringList &rasters, const rectRef &area)
 {
+    return comparePage(*this, rasters, area, comparisonSetup());
+}
+
+pageComparisonSetup brenkObject::comparisonSetup() const
+{
     pageComparisonSetup setup;
     setup.program = getConsoleApplication();
     setup.processors = processorCount();
     setup.silenceLimitSeconds = workerSilenceSeconds;
-    return comparePage(*this, rasters, area, setup);
+    return setup;
+}
+
+void brenkObject::startWorkersAhead(const QStringList &rasters)
+{
+    // The area is the whole page, as the comparison is given it.
+    comparisonAhead_ = startComparisonAhead(*this, rasters, pageSize->clone(), comparisonSetup());
 }
 
 QString brenkObject::getConsoleApplication() const

@@ -3,6 +3,7 @@
 #include "engine/displayTransformStore.h"
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
+#include "engine/pageComparison.h"
 #include "engine/temporaryResults.h"
 #include "platform/pdf/pdfPageBox.h"
 #include "shared/jobObject.h"
@@ -82,6 +83,9 @@ public:
     // page's size: 1 for each row that holds the same bytes in both. Null
     // when the loading did not compare them.
     const std::vector<uint8_t> *loadedEqualRows(const QStringList &rasters) const;
+    // The current page's band workers when they were started as it was
+    // loaded (see startWorkersAhead); null otherwise. Taken once.
+    std::unique_ptr<comparisonAhead> takeComparisonAhead() { return std::move(comparisonAhead_); }
     // A stored result picture of page `page`: kind 0 unmarked, 1 marked;
     // version 0 old, 1 new. Null when it is missing or cannot be read.
     virtual QImage temporaryPictures(int64_t page, int64_t kind, int64_t version);
@@ -119,6 +123,13 @@ protected:
     // Compares the page band by band: the two marked pictures, old then new,
     // with the page's count appended to differentList.
     virtual std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area);
+    // How processDifference runs the comparison on this machine.
+    virtual pageComparisonSetup comparisonSetup() const;
+    // Called by the loading once the rasters are placed and compared row by
+    // row, before the display pictures are drawn: starts the page's workers
+    // for processDifference to take. An engine whose processDifference runs
+    // no workers starts none here.
+    virtual void startWorkersAhead(const QStringList &rasters);
     // Stores the page's unmarked and marked pictures as temporary files.
     virtual bool temporarySavings(const std::vector<QImage> &marked);
 
@@ -212,6 +223,9 @@ private:
     // The current page's rasters as loaded, and their equal rows.
     QStringList loadedRasters_;
     std::vector<uint8_t> loadedEqualRows_;
+    // The current page's workers started as it was loaded; they never
+    // outlive the page.
+    std::unique_ptr<comparisonAhead> comparisonAhead_;
     // The previous page's rasters, removed beside the next page's work.
     backgroundRemoval rasterRemoval_;
     // Standby starts making the display transform, unless it is made already.

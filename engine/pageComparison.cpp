@@ -251,31 +251,12 @@ std::vector<binaryImageRef> changedBands(std::vector<binaryImageRef> bands, cons
     return bands;
 }
 
-} // namespace
-
-bool isWorkerProgram(const QString &program)
+// The page's band workers, not started: one per band that has to be compared.
+std::unique_ptr<bandWorkers> pageBandWorkers(brenkObject &engine, const QStringList &rasters, const rectRef &area,
+                                             const pageComparisonSetup &setup)
 {
-    const QFileInfo info(program);
-    return !program.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable();
-}
-
-std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
-                                               const rectRef &area, const pageComparisonSetup &setup)
-{
-    if (!isWorkerProgram(setup.program)) {
-        engine.error = codeWorkerMissing;
-        return std::nullopt;
-    }
-    stageClock clock(setup.times);
     const auto width = int64_t(engine.pageSize->width);
     const auto height = int64_t(engine.pageSize->height);
-    const int64_t n = bandCount(height, setup.processors);
-    showMessage(engine, inputNames(engine) + QStringLiteral(" の検版準備中..."));
-
-    // The page pictures are made once the workers have ended: beside the
-    // workers' memory they would only wait.
-    pagePictures page;
-
     bandJobSettings job;
     job.program = setup.program;
     job.folder = engine.temporaryFolder();
@@ -299,12 +280,80 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     // a mark, white, which leaves the joined page as it is. Only the other
     // bands are given to workers; an unchanged page starts none.
     std::vector<binaryImageRef> bands = changedBands(
-        splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize, n), rasters,
-        job.beforeOffset, job.afterOffset, engine.loadedEqualRows(rasters));
-    const bool unchanged = bands.empty();
+        splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize,
+                          bandCount(height, setup.processors)),
+        rasters, job.beforeOffset, job.afterOffset, engine.loadedEqualRows(rasters));
+    return std::make_unique<bandWorkers>(std::move(job), std::move(bands));
+}
 
-    // Declared after the pictures, so the processes end before anything else goes.
-    bandWorkers workers(job, std::move(bands));
+bool sameRect(const rectRef &a, const rectRef &b)
+{
+    return a && b && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+}
+
+} // namespace
+
+comparisonAhead::~comparisonAhead() = default;
+
+bool comparisonAhead::isFor(const QStringList &pageRasters, const rectRef &pageArea,
+                            const pageComparisonSetup &setup) const
+{
+    return workers && rasters == pageRasters && sameRect(area, pageArea) && program == setup.program
+        && processors == setup.processors;
+}
+
+std::unique_ptr<comparisonAhead> startComparisonAhead(brenkObject &engine, const QStringList &rasters,
+                                                      const rectRef &area, const pageComparisonSetup &setup)
+{
+    if (!isWorkerProgram(setup.program) || !engine.pageSize || !area)
+        return nullptr;
+    auto ahead = std::make_unique<comparisonAhead>();
+    ahead->rasters = rasters;
+    ahead->area = area->clone();
+    ahead->program = setup.program;
+    ahead->processors = setup.processors;
+    ahead->workers = pageBandWorkers(engine, rasters, area, setup);
+    bandWorkers &workers = *ahead->workers;
+    if (workers.bandCount() == 0)
+        return nullptr;
+    workers.silenceLimitSeconds = setup.silenceLimitSeconds;
+    workers.pollSeconds = setup.pollSeconds;
+    workers.cancelRequested = [&engine] { return engine.userCancel(); };
+    workers.startAll();
+    return ahead;
+}
+
+bool isWorkerProgram(const QString &program)
+{
+    const QFileInfo info(program);
+    return !program.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable();
+}
+
+std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
+                                               const rectRef &area, const pageComparisonSetup &setup)
+{
+    if (!isWorkerProgram(setup.program)) {
+        engine.error = codeWorkerMissing;
+        return std::nullopt;
+    }
+    stageClock clock(setup.times);
+    const auto width = int64_t(engine.pageSize->width);
+    const auto height = int64_t(engine.pageSize->height);
+    showMessage(engine, inputNames(engine) + QStringLiteral(" の検版準備中..."));
+
+    // The page pictures are made once the workers have ended: beside the
+    // workers' memory they would only wait.
+    pagePictures page;
+
+    // Declared after the pictures, so the processes end before anything else
+    // goes. Workers started as the page was loaded are taken as they run.
+    std::unique_ptr<bandWorkers> started;
+    if (std::unique_ptr<comparisonAhead> ahead = engine.takeComparisonAhead(); ahead && ahead->isFor(rasters, area, setup))
+        started = std::move(ahead->workers);
+    if (!started)
+        started = pageBandWorkers(engine, rasters, area, setup);
+    bandWorkers &workers = *started;
+    const bool unchanged = workers.bandCount() == 0;
     workers.silenceLimitSeconds = setup.silenceLimitSeconds;
     workers.pollSeconds = setup.pollSeconds;
     workers.cancelRequested = [&engine] { return engine.userCancel(); };

@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class bandWorkers;
 class brenkObject;
 
 // Seconds spent in each stage of one page's comparison (for measurements).
@@ -42,6 +44,28 @@ struct pageComparisonSetup {
 // every worker started has ended when it returns.
 std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStringList &rasters,
                                                const rectRef &area, const pageComparisonSetup &setup);
+
+// A page's band workers started before its comparison asks for them: as
+// soon as the page's rasters are loaded and compared row by row, so that
+// the workers read and compare their bands while the display pictures are
+// drawn. comparePage takes them when they are for its rasters, area and
+// setup; dropped, they are ended.
+struct comparisonAhead {
+    QStringList rasters;
+    rectRef area;
+    QString program;
+    int64_t processors = 0;
+    std::unique_ptr<bandWorkers> workers;
+
+    ~comparisonAhead();
+    bool isFor(const QStringList &pageRasters, const rectRef &pageArea, const pageComparisonSetup &setup) const;
+};
+
+// Starts the workers of the engine's loaded page, as comparePage would make
+// them; null when the page needs none. A band that does not start stops the
+// starting: the comparison goes on from there and meets the failure itself.
+std::unique_ptr<comparisonAhead> startComparisonAhead(brenkObject &engine, const QStringList &rasters,
+                                                      const rectRef &area, const pageComparisonSetup &setup);
 
 // True when both files hold the same bytes (read on all processors).
 bool rasterFilesEqual(const QString &first, const QString &second);

@@ -149,9 +149,7 @@ protected:
     }
     std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
     {
-        pageComparisonSetup setup;
-        setup.program = getConsoleApplication();
-        setup.processors = processorCount();
+        pageComparisonSetup setup = comparisonSetup();
         setup.times = &times;
         return comparePage(*this, rasters, area, setup);
     }

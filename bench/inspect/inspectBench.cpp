@@ -75,10 +75,7 @@ protected:
     }
     std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
     {
-        pageComparisonSetup setup;
-        setup.program = getConsoleApplication();
-        setup.processors = processorCount();
-        setup.silenceLimitSeconds = workerSilenceSeconds;
+        pageComparisonSetup setup = comparisonSetup();
         pageComparisonTimes times;
         setup.times = &times;
         QElapsedTimer timer;

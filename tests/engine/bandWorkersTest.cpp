@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -46,6 +48,28 @@ const fakeCase fakeCases[] = {
     {"no result at every start", "0 none\n* good", 300, 900, {9, 1}},
     {"bad digest at every start", "1 baddigest\n* good", 300, 900, {1, 9}},
     {"hang at every start", "0 hang\n* good", 2, 900, {9, 1}},
+};
+
+// The engine as its comparison of a page begins: `atComparison` sees it
+// there, and with `failComparison` the page fails with code 3 before the
+// comparison takes the workers.
+class comparisonEntryEngine : public workerEngine {
+public:
+    using workerEngine::workerEngine;
+    std::function<void(comparisonEntryEngine &)> atComparison;
+    bool failComparison = false;
+
+protected:
+    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    {
+        if (atComparison)
+            atComparison(*this);
+        if (failComparison) {
+            error = 3;
+            return std::nullopt;
+        }
+        return workerEngine::processDifference(rasters, area);
+    }
 };
 
 class bandWorkersTest : public engineTest {
@@ -93,7 +117,8 @@ protected:
 
     // A page of two bands (more than 100 rows, two processors), with a change
     // in each: a band without one starts no worker.
-    std::shared_ptr<workerEngine> twoBandEngine(const QString &program)
+    template <class engineType = workerEngine>
+    std::shared_ptr<engineType> twoBandEngine(const QString &program)
     {
         const QString oldFile = inputPath(QStringLiteral("old.tif"));
         const QString newFile = inputPath(QStringLiteral("new.tif"));
@@ -101,7 +126,7 @@ protected:
         auto job = std::make_shared<jobObject>();
         job->borderSize = 5;
         job->responseSize = 5;
-        auto engine = std::make_shared<workerEngine>(job, QStringList{oldFile, newFile}, QStringList{oldFile, newFile});
+        auto engine = std::make_shared<engineType>(job, QStringList{oldFile, newFile}, QStringList{oldFile, newFile});
         engine->program = program;
         engine->processors = 2;
         EXPECT_TRUE(engine->standby(false));
@@ -234,6 +259,55 @@ TEST_F(bandWorkersTest, cancelWhileTheBandsAreJoinedIs14WithoutACount)
     EXPECT_TRUE(engine->differentList.empty());
     EXPECT_TRUE(engine->marked.empty());
     EXPECT_FALSE(panel.messages.contains(QStringLiteral("old.tif と new.tif の検査結果の作成中...")));
+}
+
+// The workers start as the page is loaded, before its comparison begins;
+// the comparison takes them as they run rather than starting them again.
+// Workers it never takes, because the page failed or was cancelled first,
+// end with the page.
+TEST_F(bandWorkersTest, workersStartedAsThePageLoadsAreTakenOrEndedWithThePage)
+{
+    struct aheadCase {
+        const char *name;
+        const char *table;
+        bool fail;
+        bool cancel;
+        int64_t error;
+    };
+    const aheadCase cases[] = {
+        {"taken by the comparison", "* good", false, false, 0},
+        {"page failed before the comparison", "* hang", true, false, 3},
+        {"cancel before the comparison", "* hang", false, true, 14},
+    };
+    for (const aheadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTable(c.table);
+        auto engine = twoBandEngine<comparisonEntryEngine>(fakeWorker());
+        bool jobFilesAtComparison = false;
+        engine->atComparison = [&](comparisonEntryEngine &e) {
+            const QDir folder(temporaryFolder());
+            jobFilesAtComparison = QFile::exists(folder.filePath(bandWorkers::bandFileName(e.key(), 0)))
+                && QFile::exists(folder.filePath(bandWorkers::bandFileName(e.key(), 1)));
+            // Both workers run (each notes its start as it begins) before the page goes on.
+            QElapsedTimer wait;
+            wait.start();
+            while ((starts(0).empty() || starts(1).empty()) && wait.elapsed() < 10000)
+                QThread::msleep(5);
+            if (c.cancel)
+                e.setUserCancel(true);
+        };
+        engine->failComparison = c.fail;
+        QElapsedTimer timer;
+        timer.start();
+        engine->run(0);
+        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_TRUE(jobFilesAtComparison);
+        EXPECT_EQ(engine->error, c.error);
+        EXPECT_EQ(starts(0).size(), 1u);
+        EXPECT_EQ(starts(1).size(), 1u);
+        EXPECT_EQ(engine->differentList, c.error == 0 ? std::vector<int64_t>{0} : std::vector<int64_t>{});
+        expectNoWorkerLeft(2);
+    }
 }
 
 } // namespace

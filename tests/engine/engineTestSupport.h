@@ -41,6 +41,8 @@ protected:
     QString profilePath(const QString &systemName) const override;
     int64_t availableMemory() const override;
     std::optional<std::vector<QImage>> processDifference(const QStringList &, const rectRef &) override;
+    // The comparison above runs no workers, so none start as a page loads.
+    void startWorkersAhead(const QStringList &) override {}
     bool temporarySavings(const std::vector<QImage> &) override;
 };
 

@@ -26,14 +26,11 @@ protected:
         return program.isEmpty() ? brenkObject::getConsoleApplication() : program;
     }
     int64_t processorCount() const override { return processors; }
-    std::optional<std::vector<QImage>> processDifference(const QStringList &rasters, const rectRef &area) override
+    pageComparisonSetup comparisonSetup() const override
     {
-        pageComparisonSetup setup;
-        setup.program = getConsoleApplication();
-        setup.processors = processorCount();
-        setup.silenceLimitSeconds = workerSilenceSeconds;
+        pageComparisonSetup setup = brenkObject::comparisonSetup();
         setup.pollSeconds = pollSeconds;
-        return comparePage(*this, rasters, area, setup);
+        return setup;
     }
     bool temporarySavings(const std::vector<QImage> &pictures) override
     {

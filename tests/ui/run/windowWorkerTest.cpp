@@ -292,9 +292,10 @@ TEST_F(windowWorkerTest, CancelWhileRealWorkersCompareEndsThemWithCode14)
     int workersAtCancel = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!monitor.texInfo()->text().endsWith(QStringLiteral("の差分を検出中...")) || monitor.isFinished())
+        if (monitor.isFinished())
             return;
-        // The line is shown just before the workers start; cancel once they run.
+        // The workers start as the page is loaded, before "の差分を検出中..."
+        // is shown; cancel once they run.
         workersAtCancel = liveChildWorkers();
         if (workersAtCancel == 0)
             return;
