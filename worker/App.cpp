@@ -1,5 +1,6 @@
 #include "worker/App.h"
 
+#include "platform/codec/digest.h"
 #include "shared/waitSeconds.h"
 #include "worker/bandLoader.h"
 #include "worker/differenceScan.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -72,6 +74,9 @@ int64_t App::Event_Run(const QStringList &args)
         printLine("error|");
         return 0;
     }
+    // The band result's digests are made last; the digest library sets
+    // itself up meanwhile, beside the band's reading and comparing.
+    std::jthread digestSetUp(prepareSha256Digest);
     sender = std::make_shared<consoleSender>();
     sender->constructor();
     sender->waitRoutine = workerWaitSeconds;

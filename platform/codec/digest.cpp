@@ -11,3 +11,9 @@ bool sha256Digest(const QByteArray &data, QByteArray &digest)
     digest = QByteArray(reinterpret_cast<const char *>(out), int(length));
     return length == 32;
 }
+
+void prepareSha256Digest()
+{
+    QByteArray digest;
+    sha256Digest(QByteArray(), digest);
+}
