@@ -28,8 +28,9 @@ public:
     colour pixel(int64_t x, int64_t y) const;
     void rgbRow(int64_t y, uint8_t *rgb) const;
 
-    // An 8-bit palette PNG of the picture (decoders expand it to the same RGB
-    // pixels); the same picture always gives the same bytes.
+    // A palette PNG of the picture, of as few bits a pixel as its palette
+    // needs (decoders expand it to the same RGB pixels); the same picture
+    // always gives the same bytes.
     bool encodePng(QByteArray &png) const;
 };
 

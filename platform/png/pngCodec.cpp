@@ -52,12 +52,48 @@ struct rowFeed {
     std::function<const uint8_t *(int64_t)> give;
 };
 
+// Palette indices (one a byte, each below 1 << depth) packed `depth` bits
+// a pixel, leftmost pixel in the high bits, as PNG stores them. Runs of
+// index 0 (white, most of a band) are passed eight pixels at a time.
+void packIndices(const uint8_t *indices, int64_t width, int depth, uint8_t *packed)
+{
+    const int perByte = 8 / depth;
+    int64_t x = 0;
+    uint8_t *out = packed;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, indices + x, 8);
+        if (eight == 0) {
+            std::memset(out, 0, size_t(depth));
+            out += depth;
+            continue;
+        }
+        for (int b = 0; b < depth; ++b) {
+            uint8_t v = 0;
+            for (int k = 0; k < perByte; ++k)
+                v = uint8_t((v << depth) | indices[x + b * perByte + k]);
+            *out++ = v;
+        }
+    }
+    // The last pixels, the byte's unused low bits zero.
+    for (int shift = 8 - depth; x < width; ++x) {
+        if (shift == 8 - depth)
+            *out = 0;
+        *out = uint8_t(*out | (indices[x] << shift));
+        shift -= depth;
+        if (shift < 0) {
+            shift = 8 - depth;
+            ++out;
+        }
+    }
+}
+
 bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, const rowFeed &source,
-               std::vector<uint8_t> &row, const std::vector<png_color> &palette)
+               std::vector<uint8_t> &row, const std::vector<png_color> &palette, int depth)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth,
                  palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
@@ -68,7 +104,10 @@ bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, c
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int64_t y = 0; y < height; ++y) {
-        if (source.give) {
+        if (source.give && depth < 8) {
+            packIndices(source.give(y), width, depth, row.data());
+            png_write_row(png, row.data());
+        } else if (source.give) {
             png_write_row(png, source.give(y));
         } else {
             source.fill(y, row.data());
@@ -84,7 +123,7 @@ bool writeRows(png_structp png, png_infop info, int64_t width, int64_t height, c
 namespace {
 
 bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &palette, const rowFeed &source,
-               QByteArray &png)
+               QByteArray &png, int depth = 8)
 {
     const int64_t channels = palette.empty() ? 3 : 1;
     if (width < 1 || height < 1 || width > PNG_UINT_31_MAX / 3 || height > PNG_UINT_31_MAX)
@@ -102,8 +141,9 @@ bool encodePng(int64_t width, int64_t height, const std::vector<png_color> &pale
     png_set_write_fn(writer, &state, appendBytes, flushNothing);
     bool ok = false;
     try {
-        std::vector<uint8_t> row(source.give ? 0 : size_t(width * channels));
-        ok = writeRows(writer, info, width, height, source, row, palette);
+        const size_t rowBytes = source.give ? (depth < 8 ? size_t((width * depth + 7) / 8) : 0) : size_t(width * channels);
+        std::vector<uint8_t> row(rowBytes);
+        ok = writeRows(writer, info, width, height, source, row, palette, depth);
     } catch (...) {
         ok = false;
     }
@@ -128,7 +168,11 @@ bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> 
     std::vector<png_color> entries(palette.size() / 3);
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i] = png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-    return encodePng(width, height, entries, rowFeed{nullptr, source}, png);
+    // As few bits a pixel as the palette needs: a band's pictures hold two
+    // to four colours, and a quarter or an eighth of the bytes to compress
+    // and to inflate again.
+    const int depth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
+    return encodePng(width, height, entries, rowFeed{nullptr, source}, png, depth);
 }
 
 namespace {

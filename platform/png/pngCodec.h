@@ -17,9 +17,10 @@ bool encodeRgbPng(int64_t width, int64_t height, const rgbRowSource &source, QBy
 // Gives one row of palette indices: width bytes, each naming a palette entry.
 using indexRowSource = std::function<const uint8_t *(int64_t row)>;
 
-// An 8-bit palette PNG (at most 256 RGB entries, 3 bytes each in palette),
-// with the same fixed settings: a third of the RGB form's data to compress,
-// and the same pixels once expanded.
+// A palette PNG (at most 256 RGB entries, 3 bytes each in palette) of as
+// few bits a pixel as the palette needs (1, 2, 4 or 8), with the same fixed
+// settings: a third or less of the RGB form's data to compress, and the same
+// pixels once expanded. Every index must name an entry of the palette.
 bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> &palette,
                       const indexRowSource &source, QByteArray &png);
 

@@ -148,6 +148,40 @@ TEST(bandResult, anIndexWithoutPaletteEntryReadsWhite)
     EXPECT_EQ(rgb[3], 0);
 }
 
+// A palette of n colours is stored at as few bits a pixel as n needs; the
+// rows, white runs and odd widths among them, decode to the same pixels.
+TEST(bandResult, palettePicturesOfEveryDepthDecodeToTheSamePixels)
+{
+    const struct {
+        int colours;
+        int depth;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {16, 4}, {17, 8}};
+    for (const auto &c : cases) {
+        for (int64_t width : {1, 7, 8, 13, 301}) {
+            SCOPED_TRACE(testing::Message() << c.colours << " colours, " << width << " wide");
+            bandPicture p(width, 5);
+            for (int i = 1; i < c.colours; ++i)
+                p.paletteIndex({uint8_t(i * 13), uint8_t(255 - i * 7), uint8_t(i * 3)});
+            // Row 0 white, row 1 every colour in turn, row 2 a lone mark after
+            // a long white run, row 3 the highest index throughout.
+            for (int64_t x = 0; x < width; ++x) {
+                p.indices[size_t(width + x)] = uint8_t(x % c.colours);
+                p.indices[size_t(3 * width + x)] = uint8_t(c.colours - 1);
+            }
+            p.indices[size_t(3 * width - 1)] = uint8_t(c.colours - 1);
+            QByteArray png;
+            ASSERT_TRUE(p.encodePng(png));
+            EXPECT_EQ(int(uint8_t(png.at(24))), c.depth);
+            int64_t w = 0, h = 0;
+            std::vector<uint8_t> rgb;
+            ASSERT_TRUE(decodeRgbPng(png, w, h, rgb));
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, 5);
+            EXPECT_EQ(rgb, pictureRgb(p));
+        }
+    }
+}
+
 TEST(bandResult, readerRejects)
 {
     const QByteArray png = "\x89PNG not really a picture";
