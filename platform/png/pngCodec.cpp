@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -177,13 +178,65 @@ bool encodeIndexedPng(int64_t width, int64_t height, const std::vector<uint8_t> 
 
 namespace {
 
+// A palette picture, not interlaced and without transparency, is expanded
+// to RGB here rather than by libpng pixel by pixel: runs of a white index 0
+// (most of a band's picture) eight packed bytes at a time.
+struct paletteExpansion {
+    int depth = 0;   // 1, 2, 4 or 8; 0 when libpng expands the rows
+    std::array<std::array<uint8_t, 3>, 256> table{};   // an index without an entry is black, as libpng reads it
+    bool whiteFirst = false;
+};
+
+void expandPaletteRow(const uint8_t *packed, int64_t width, const paletteExpansion &p, uint8_t *rgb)
+{
+    const int depth = p.depth;
+    const int perByte = 8 / depth;
+    const unsigned mask = (1u << depth) - 1u;
+    const auto pixelsOf = [&](uint8_t v, int count, uint8_t *out) {
+        for (int k = 0; k < count; ++k, out += 3)
+            std::memcpy(out, p.table[(v >> (8 - depth * (k + 1))) & mask].data(), 3);
+    };
+    const int64_t wholeBytes = width / perByte;
+    for (int64_t byte = 0; byte < wholeBytes;) {
+        uint64_t eight = 1;
+        if (p.whiteFirst && byte + 8 <= wholeBytes)
+            std::memcpy(&eight, packed + byte, 8);
+        if (eight == 0) {
+            std::memset(rgb + byte * perByte * 3, 0xFF, size_t(8 * perByte * 3));
+            byte += 8;
+            continue;
+        }
+        pixelsOf(packed[byte], perByte, rgb + byte * perByte * 3);
+        ++byte;
+    }
+    if (width > wholeBytes * perByte)
+        pixelsOf(packed[wholeBytes], int(width - wholeBytes * perByte), rgb + wholeBytes * perByte * 3);
+}
+
 // The header read and the transforms set to 8-bit RGB; False when the rows
-// would not be 3 bytes a pixel. `passes` is 1 for a picture that is not interlaced.
-bool readHeader(png_structp png, png_infop info, png_uint_32 &width, png_uint_32 &height, int &passes)
+// would not be 3 bytes a pixel. `passes` is 1 for a picture that is not
+// interlaced. With `palette`, a picture it can expand is left packed.
+bool readHeader(png_structp png, png_infop info, png_uint_32 &width, png_uint_32 &height, int &passes,
+                paletteExpansion *palette = nullptr)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (palette && png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
+        && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && !png_get_valid(png, info, PNG_INFO_tRNS)
+        && png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE) {
+        palette->depth = png_get_bit_depth(png, info);
+        for (int i = 0; i < count && i < 256; ++i)
+            palette->table[size_t(i)] = {entries[i].red, entries[i].green, entries[i].blue};
+        palette->whiteFirst = count > 0 && palette->table[0] == std::array<uint8_t, 3>{255, 255, 255};
+        passes = 1;
+        png_read_update_info(png, info);
+        width = png_get_image_width(png, info);
+        height = png_get_image_height(png, info);
+        return png_get_rowbytes(png, info) == (size_t(width) * size_t(palette->depth) + 7) / 8;
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_strip_alpha(png);
@@ -236,9 +289,19 @@ bool readRowByRow(png_structp png, png_infop info,
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int passes = 1;
-    if (!readHeader(png, info, width, height, passes) || !size(int64_t(width), int64_t(height)))
+    paletteExpansion palette;
+    if (!readHeader(png, info, width, height, passes, &palette) || !size(int64_t(width), int64_t(height)))
         return false;
-    if (passes > 1) {
+    if (palette.depth > 0) {
+        std::vector<uint8_t> packed((size_t(width) * size_t(palette.depth) + 7) / 8);
+        std::vector<uint8_t> one(size_t(width) * 3);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (!readOneRow(png, packed.data()))
+                return false;
+            expandPaletteRow(packed.data(), int64_t(width), palette, one.data());
+            row(int64_t(y), one.data());
+        }
+    } else if (passes > 1) {
         std::vector<uint8_t> rgb;
         if (!readPicture(png, width, height, rgb))
             return false;
@@ -293,14 +356,22 @@ bool decodeRgbPngRows(const QByteArray &png, const std::function<bool(int64_t wi
 
 bool decodeRgbPng(const QByteArray &png, int64_t &width, int64_t &height, std::vector<uint8_t> &rgb)
 {
-    return readPng(png, [&](png_structp reader, png_infop info) {
-        png_uint_32 w = 0;
-        png_uint_32 h = 0;
-        int passes = 1;
-        if (!readHeader(reader, info, w, h, passes) || !readPicture(reader, w, h, rgb) || !readEnd(reader))
-            return false;
-        width = w;
-        height = h;
-        return true;
-    });
+    int64_t w = 0;
+    int64_t h = 0;
+    std::vector<uint8_t> picture;
+    const bool ok = decodeRgbPngRows(
+        png,
+        [&](int64_t pictureWidth, int64_t pictureHeight) {
+            w = pictureWidth;
+            h = pictureHeight;
+            picture.assign(size_t(w) * size_t(h) * 3, 0);
+            return true;
+        },
+        [&](int64_t y, const uint8_t *row) { std::memcpy(picture.data() + size_t(y) * size_t(w) * 3, row, size_t(w) * 3); });
+    if (!ok)
+        return false;
+    width = w;
+    height = h;
+    rgb = std::move(picture);
+    return true;
 }

@@ -182,6 +182,25 @@ TEST(bandResult, palettePicturesOfEveryDepthDecodeToTheSamePixels)
     }
 }
 
+// A palette whose first entry is not white: its long runs of index 0 are
+// that colour, not white.
+TEST(bandResult, aPaletteWithoutWhiteFirstDecodesItsOwnColours)
+{
+    const int64_t width = 77;
+    std::vector<uint8_t> row(size_t(width), 0);
+    row[70] = 1;
+    QByteArray png;
+    ASSERT_TRUE(encodeIndexedPng(width, 1, {10, 20, 30, 255, 255, 255}, [&](int64_t) { return row.data(); }, png));
+    int64_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(decodeRgbPng(png, w, h, rgb));
+    ASSERT_EQ(rgb.size(), size_t(width * 3));
+    for (int64_t x = 0; x < width; ++x) {
+        const std::vector<uint8_t> expected = x == 70 ? std::vector<uint8_t>{255, 255, 255} : std::vector<uint8_t>{10, 20, 30};
+        EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + x * 3, rgb.begin() + x * 3 + 3), expected) << x;
+    }
+}
+
 TEST(bandResult, readerRejects)
 {
     const QByteArray png = "\x89PNG not really a picture";
