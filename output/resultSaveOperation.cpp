@@ -10,12 +10,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+#include <system_error>
+
 namespace {
 
 // Points per pixel at `dpi`, by way of millimetres as the page size has always been worked out.
 double pagePoints(int64_t pixels, int64_t dpi)
 {
     return double(pixels) * (25.4 / double(dpi)) * 2.83465;
+}
+
+std::future<QImage> storedPicture(brenkObject *engine, int64_t page, int64_t base)
+{
+    const auto read = [engine, page, base] { return engine->temporaryPictures(page, 1, base); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, read);
+    }
 }
 
 } // namespace
@@ -35,12 +48,15 @@ bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t>
     brenk = engine;
     job = engine->job;
     for (const int64_t page : pages) {
-        const QImage stored = brenk->temporaryPictures(page, 1, base);
+        // The stored picture is read (on all processors) beside the drawing
+        // of the header band, which takes one.
+        std::future<QImage> reading = storedPicture(brenk, page, base);
+        const QImage header = brenk->getHeaderPicture(page);
+        const QImage stored = reading.get();
         if (stored.isNull()) {
             finish(false);
             return false;
         }
-        const QImage header = brenk->getHeaderPicture(page);
         const QImage joined = brenk->combinePictures(header, stored);
         const QString fileName = resultFileStem(name, brenk->pageCount, page, saveObject->saveType);
         if (!commit(page, joined, fileName, brenk->dpi)) {

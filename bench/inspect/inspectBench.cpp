@@ -34,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -325,8 +326,10 @@ int main(int argc, char **argv)
             engine.save(setting, pages, QString(), -1);
         }
         for (int64_t page = 0; page < engine.pageCount && given.saveType < 0; ++page) {
+            // As the result output does: the stored picture read beside the header's drawing.
+            std::future<QImage> stored = std::async(std::launch::async, [&engine, page] { return engine.temporaryPictures(page, 1, engine.job->base); });
             const QImage header = engine.getHeaderPicture(page);
-            const QImage joined = engine.combinePictures(header, engine.temporaryPictures(page, 1, engine.job->base));
+            const QImage joined = engine.combinePictures(header, stored.get());
             if (!given.out.isEmpty())
                 joined.save(QDir(given.out).filePath(QStringLiteral("page%1.png").arg(page + 1)));
         }
