@@ -465,16 +465,10 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
     // A changed page's workers start now and read their bands while the
     // display pictures are drawn; a page that cannot be shown starts none,
     // and fails below as before.
-    std::shared_ptr<const cmykDisplayTransform> transform;
-    bool transformAsked = false;
-    if (!identical) {
-        if (colorSpace == colorSpaceCmyk) {
-            transform = displayTransform();
-            transformAsked = true;
-        }
-        if (transform || colorSpace != colorSpaceCmyk)
-            startWorkersAhead(rasters);
-    }
+    const bool cmyk = colorSpace == colorSpaceCmyk;
+    const std::shared_ptr<const cmykDisplayTransform> transform = cmyk ? displayTransform() : nullptr;
+    if (!identical && (transform || !cmyk))
+        startWorkersAhead(rasters);
     for (int i = 0; i < 2; ++i) {
         const QString name = i < inputfiles.size() ? QFileInfo(inputfiles.at(i)).fileName() : QString();
         panelMessage(labels[i] + QStringLiteral(" ") + name + QStringLiteral(" の画像データを取得中... "));
@@ -484,15 +478,10 @@ bool brenkObject::tif_readingContent(const QStringList &rasters)
         QImage display;
         if (identical && i == 1) {
             display = pictures[0];
-        } else if (colorSpace == colorSpaceCmyk) {
+        } else if (cmyk) {
             if (!transform) {
-                if (!transformAsked)
-                    transform = displayTransform();
-                transformAsked = true;
-                if (!transform) {
-                    error = codeImageData;
-                    return false;
-                }
+                error = codeImageData;
+                return false;
             }
             // No page buffer is kept: the worker reads the raster files themselves.
             const int64_t code = raster[i].drawCmykPicture(display, pageWidth, pageHeight, x0, y0, *transform);

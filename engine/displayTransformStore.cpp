@@ -1,5 +1,6 @@
 #include "displayTransformStore.h"
 
+#include "engine/parallelRows.h"
 #include "platform/raster/cmykDisplayTransform.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -64,13 +64,10 @@ displayTransformFuture sharedDisplayTransform(const QString &cmykProfilePath, co
         if (transform.wait_for(std::chrono::seconds(0)) != std::future_status::ready || transform.get())
             return transform;
     }
-    displayTransformFuture transform;
-    try {
-        transform = std::async(std::launch::async, makeTransform, cmyk->path, rgb->path).share();
-    } catch (const std::system_error &) {
-        // Without a thread the caller waits for it to be made here.
-        transform = std::async(std::launch::deferred, makeTransform, cmyk->path, rgb->path).share();
-    }
+    // Without a thread to spare the first caller to wait for it makes it.
+    const displayTransformFuture transform =
+        startedBeside([cmykPath = cmyk->path, rgbPath = rgb->path] { return makeTransform(cmykPath, rgbPath); })
+            .share();
     replaced = std::exchange(stored, storedTransform{*cmyk, *rgb, transform});
     return transform;
 }

@@ -21,7 +21,6 @@
 #include <functional>
 #include <future>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -251,7 +250,8 @@ std::vector<binaryImageRef> changedBands(std::vector<binaryImageRef> bands, cons
     return bands;
 }
 
-// The page's band workers, not started: one per band that has to be compared.
+// The page's band workers, not started: one per band that has to be
+// compared, run as the setup says and ended by the engine's cancel.
 std::unique_ptr<bandWorkers> pageBandWorkers(brenkObject &engine, const QStringList &rasters, const rectRef &area,
                                              const pageComparisonSetup &setup)
 {
@@ -283,7 +283,11 @@ std::unique_ptr<bandWorkers> pageBandWorkers(brenkObject &engine, const QStringL
         splitBinaryImages(width, height, engine.job->borderSize, engine.job->responseSize,
                           bandCount(height, setup.processors)),
         rasters, job.beforeOffset, job.afterOffset, engine.loadedEqualRows(rasters));
-    return std::make_unique<bandWorkers>(std::move(job), std::move(bands));
+    auto workers = std::make_unique<bandWorkers>(std::move(job), std::move(bands));
+    workers->silenceLimitSeconds = setup.silenceLimitSeconds;
+    workers->pollSeconds = setup.pollSeconds;
+    workers->cancelRequested = [&engine] { return engine.userCancel(); };
+    return workers;
 }
 
 bool sameRect(const rectRef &a, const rectRef &b)
@@ -313,13 +317,9 @@ std::unique_ptr<comparisonAhead> startComparisonAhead(brenkObject &engine, const
     ahead->program = setup.program;
     ahead->processors = setup.processors;
     ahead->workers = pageBandWorkers(engine, rasters, area, setup);
-    bandWorkers &workers = *ahead->workers;
-    if (workers.bandCount() == 0)
+    if (ahead->workers->bandCount() == 0)
         return nullptr;
-    workers.silenceLimitSeconds = setup.silenceLimitSeconds;
-    workers.pollSeconds = setup.pollSeconds;
-    workers.cancelRequested = [&engine] { return engine.userCancel(); };
-    workers.startAll();
+    ahead->workers->startAll();
     return ahead;
 }
 
@@ -354,9 +354,6 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         started = pageBandWorkers(engine, rasters, area, setup);
     bandWorkers &workers = *started;
     const bool unchanged = workers.bandCount() == 0;
-    workers.silenceLimitSeconds = setup.silenceLimitSeconds;
-    workers.pollSeconds = setup.pollSeconds;
-    workers.cancelRequested = [&engine] { return engine.userCancel(); };
     QElapsedTimer workerClock;
     bool firstPass = true;
     workers.progressed = [&](int64_t percent) {
@@ -423,13 +420,8 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
         // The count and the outlines only read the frame: the count, much of
         // it one walk over the page, runs beside the outlines.
         const int64_t borderSize = engine.job->borderSize;
-        const auto count = [&page, borderSize] { return getDifferenceCount(page.frame, borderSize); };
-        std::future<int64_t> counting;
-        try {
-            counting = std::async(std::launch::async, count);
-        } catch (const std::system_error &) {
-            counting = std::async(std::launch::deferred, count);
-        }
+        std::future<int64_t> counting =
+            startedBeside([&page, borderSize] { return getDifferenceCount(page.frame, borderSize); });
         QImage outlines;
         if (marks.borderColorEnabled && !frameOutlines(page.frame, double(engine.job->borderWeight), outlines)) {
             engine.error = codeMemory;

@@ -1,6 +1,7 @@
 #include "resultSaveOperation.h"
 
 #include "engine/brenkObject.h"
+#include "engine/parallelRows.h"
 #include "output/resultFiles.h"
 #include "platform/jpeg/jpegPictureFile.h"
 #include "platform/pdf/pdfResultWriter.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 
 #include <future>
-#include <system_error>
 
 namespace {
 
@@ -19,16 +19,6 @@ namespace {
 double pagePoints(int64_t pixels, int64_t dpi)
 {
     return double(pixels) * (25.4 / double(dpi)) * 2.83465;
-}
-
-std::future<QImage> storedPicture(brenkObject *engine, int64_t page, int64_t base)
-{
-    const auto read = [engine, page, base] { return engine->temporaryPictures(page, 1, base); };
-    try {
-        return std::async(std::launch::async, read);
-    } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, read);
-    }
 }
 
 } // namespace
@@ -50,7 +40,8 @@ bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t>
     for (const int64_t page : pages) {
         // The stored picture is read (on all processors) beside the drawing
         // of the header band, which takes one.
-        std::future<QImage> reading = storedPicture(brenk, page, base);
+        std::future<QImage> reading =
+            startedBeside([engine = brenk, page, base] { return engine->temporaryPictures(page, 1, base); });
         const QImage header = brenk->getHeaderPicture(page);
         const QImage stored = reading.get();
         if (stored.isNull()) {

@@ -6,6 +6,7 @@
 // output into the --out folder instead, within the output stage.
 #include "engine/brenkObject.h"
 #include "engine/pageComparison.h"
+#include "engine/parallelRows.h"
 #include "engine/saveSettingChoice.h"
 #include "output/resultOutput.h"
 #include "platform/memory/largeMemoryPages.h"
@@ -327,7 +328,8 @@ int main(int argc, char **argv)
         }
         for (int64_t page = 0; page < engine.pageCount && given.saveType < 0; ++page) {
             // As the result output does: the stored picture read beside the header's drawing.
-            std::future<QImage> stored = std::async(std::launch::async, [&engine, page] { return engine.temporaryPictures(page, 1, engine.job->base); });
+            std::future<QImage> stored =
+                startedBeside([&engine, page] { return engine.temporaryPictures(page, 1, engine.job->base); });
             const QImage header = engine.getHeaderPicture(page);
             const QImage joined = engine.combinePictures(header, stored.get());
             if (!given.out.isEmpty())

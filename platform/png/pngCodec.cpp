@@ -215,27 +215,27 @@ void expandPaletteRow(const uint8_t *packed, int64_t width, const paletteExpansi
 
 // The header read and the transforms set to 8-bit RGB; False when the rows
 // would not be 3 bytes a pixel. `passes` is 1 for a picture that is not
-// interlaced. With `palette`, a picture it can expand is left packed.
+// interlaced. A picture `palette` can expand is left packed, its depth set.
 bool readHeader(png_structp png, png_infop info, png_uint_32 &width, png_uint_32 &height, int &passes,
-                paletteExpansion *palette = nullptr)
+                paletteExpansion &palette)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
     png_colorp entries = nullptr;
     int count = 0;
-    if (palette && png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
         && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && !png_get_valid(png, info, PNG_INFO_tRNS)
         && png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE) {
-        palette->depth = png_get_bit_depth(png, info);
+        palette.depth = png_get_bit_depth(png, info);
         for (int i = 0; i < count && i < 256; ++i)
-            palette->table[size_t(i)] = {entries[i].red, entries[i].green, entries[i].blue};
-        palette->whiteFirst = count > 0 && palette->table[0] == std::array<uint8_t, 3>{255, 255, 255};
+            palette.table[size_t(i)] = {entries[i].red, entries[i].green, entries[i].blue};
+        palette.whiteFirst = count > 0 && palette.table[0] == std::array<uint8_t, 3>{255, 255, 255};
         passes = 1;
         png_read_update_info(png, info);
         width = png_get_image_width(png, info);
         height = png_get_image_height(png, info);
-        return png_get_rowbytes(png, info) == (size_t(width) * size_t(palette->depth) + 7) / 8;
+        return png_get_rowbytes(png, info) == (size_t(width) * size_t(palette.depth) + 7) / 8;
     }
     png_set_expand(png);
     png_set_strip_16(png);
@@ -290,7 +290,7 @@ bool readRowByRow(png_structp png, png_infop info,
     png_uint_32 height = 0;
     int passes = 1;
     paletteExpansion palette;
-    if (!readHeader(png, info, width, height, passes, &palette) || !size(int64_t(width), int64_t(height)))
+    if (!readHeader(png, info, width, height, passes, palette) || !size(int64_t(width), int64_t(height)))
         return false;
     if (palette.depth > 0) {
         std::vector<uint8_t> packed((size_t(width) * size_t(palette.depth) + 7) / 8);
