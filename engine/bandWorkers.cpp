@@ -1,5 +1,7 @@
 #include "bandWorkers.h"
 
+#include "engine/parallelRows.h"
+#include "platform/codec/digest.h"
 #include "shared/consoleSender.h"
 #include "shared/waitSeconds.h"
 
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 bandWorkers::bandWorkers(bandJobSettings jobSettings, std::vector<binaryImageRef> bands)
@@ -101,6 +104,13 @@ bool bandWorkers::setUp()
                          [raw] { raw->quiet.restart(); });
         states[j]->sender = std::move(sender);
     }
+    // Every result read back is verified by its digests. The process's first
+    // digest costs a millisecond or two of setting up, which would hold up
+    // the first band read back and every band ended behind it: it is done
+    // while the workers run.
+    static std::atomic<bool> digestAsked{false};
+    if (!states.empty() && !digestAsked.exchange(true))
+        digestSetUp = startedBeside(prepareSha256Digest);
     setUpDone = true;
     return true;
 }
@@ -126,6 +136,7 @@ int64_t bandWorkers::startBand(bandState &state)
         return jobFileNotWritten;
     sender.reset();
     state.verified = false;
+    state.readEarly = false;
     // The program and its one argument go to the system as a list: no shell reads them.
     sender.start(settings.program, {QDir::toNativeSeparators(sender.sendfile)}, QIODevice::ReadOnly);
     sender.waitForStarted(5000);
@@ -149,6 +160,15 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
         if (state.verified)
             return finished;
         if (sender.state() != QProcess::NotRunning) {
+            // A worker says "complete|" once its result is written; what is
+            // left of it is ending its process, a millisecond or two that
+            // the page need not wait. A result that does not verify yet is
+            // judged again once the worker has ended, as always.
+            if (sender.sendComplete && !sender.sendError && !state.readEarly) {
+                state.readEarly = true;
+                if (readBack(state))
+                    return finished;
+            }
             if (state.quiet.isValid() && double(state.quiet.elapsed()) > silenceLimitSeconds * 1000.0) {
                 endProcess(sender);
                 continue;
@@ -158,16 +178,24 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
         }
         if (sender.sendError)
             continue;
-        QElapsedTimer reading;
-        reading.start();
-        const bool intact = sender.importCommitParameter();
-        readingBack += double(reading.nsecsElapsed()) / 1e9;
-        if (!intact)
+        if (!readBack(state))
             continue;
-        state.verified = true;
-        sender.percent = 100;
         return finished;
     }
+}
+
+bool bandWorkers::readBack(bandState &state)
+{
+    consoleSender &sender = *state.sender;
+    QElapsedTimer reading;
+    reading.start();
+    const bool intact = sender.importCommitParameter();
+    readingBack += double(reading.nsecsElapsed()) / 1e9;
+    if (!intact)
+        return false;
+    state.verified = true;
+    sender.percent = 100;
+    return true;
 }
 
 int64_t bandWorkers::run()
@@ -202,14 +230,21 @@ void bandWorkers::waitForPoll()
     QEventLoop loop;
     for (auto &state : states) {
         consoleSender &sender = *state->sender;
-        // Ended since the pass looked at it: its band is read at once.
-        if (!state->verified && sender.state() == QProcess::NotRunning)
+        // Ended or told complete since the pass looked at it: its band is read at once.
+        const bool toldComplete = sender.sendComplete && !sender.sendError && !state->readEarly;
+        if (!state->verified && (sender.state() == QProcess::NotRunning || toldComplete))
             return;
-        if (sender.state() != QProcess::NotRunning)
+        if (sender.state() != QProcess::NotRunning && !state->verified) {
             QObject::connect(&sender, &QProcess::stateChanged, &loop, [&loop](QProcess::ProcessState now) {
                 if (now == QProcess::NotRunning)
                     loop.quit();
             });
+            // The sender reads its lines first: it was connected when it was made.
+            QObject::connect(&sender, &QProcess::readyReadStandardOutput, &loop, [&loop, raw = state.get()] {
+                if (raw->sender->sendComplete && !raw->readEarly)
+                    loop.quit();
+            });
+        }
     }
     QTimer::singleShot(std::max(1, int(std::ceil(pollSeconds * 1000.0))), &loop, &QEventLoop::quit);
     loop.exec();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
         std::unique_ptr<consoleSender> sender;
         QElapsedTimer quiet;    // since the start or the last console output
         bool verified = false;  // a result of the current start has verified
+        bool readEarly = false; // its result was read once told complete, before the worker ended
         int64_t startCode = 0;  // how its start by startAll failed, for `run` to meet
     };
 
@@ -95,11 +97,14 @@ private:
     std::vector<std::unique_ptr<bandState>> states;
     double readingBack = 0;
     bool setUpDone = false;
+    std::future<void> digestSetUp;
 
     bool setUp();
     // Check (and start, as often as needed) one band; `finished` or a failure code.
     int64_t pollBand(bandState &state, bool &running);
     int64_t startBand(bandState &state);
+    // Reads the band's result back; true when it verifies, and the band is then done.
+    bool readBack(bandState &state);
     // Lets the event loop run for the poll period, or only until a running
     // worker ends, so that a page never idles once its last band is done.
     void waitForPoll();

@@ -269,9 +269,11 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
     // match the white page there.
     const int margin = int(std::ceil(std::max(radius, 0.0))) + 2;
     const int side = std::max(tileSide, margin);
-    // Marks are noted per cell of `margin` pixels; a tile needs the operation
-    // when a marked cell lies in it or one cell around it, which covers every
-    // mark within the margin of the tile.
+    // Marks are noted per cell of `margin` pixels. A pixel whose neighbours
+    // within the operation's reach are all white stays white, so a tile needs
+    // the operation only within a margin of the marked cells in it or one cell
+    // around it (which hold every mark within reach of the tile); the rest of
+    // it keeps the white it starts with.
     const int cellColumns = (width + margin - 1) / margin;
     const int cellRows = (height + margin - 1) / margin;
     std::vector<uint8_t> cells(size_t(cellColumns * cellRows), 0);
@@ -290,12 +292,22 @@ bool frameOutlines(const QImage &frame, double radius, QImage &layer, int tileSi
             const QRect tile = QRect(left, top, side, side) & frame.rect();
             const int c0 = std::max(tile.left() / margin - 1, 0), c1 = std::min(tile.right() / margin + 1, cellColumns - 1);
             const int r0 = std::max(tile.top() / margin - 1, 0), r1 = std::min(tile.bottom() / margin + 1, cellRows - 1);
-            bool near = false;
-            for (int r = r0; r <= r1 && !near; ++r)
-                for (int c = c0; c <= c1 && !near; ++c)
-                    near = cells[size_t(r * cellColumns + c)] != 0;
-            if (near)
-                tiles.push_back(tile);
+            int firstColumn = c1 + 1, lastColumn = c0 - 1, firstRow = r1 + 1, lastRow = r0 - 1;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    if (cells[size_t(r * cellColumns + c)] != 0) {
+                        firstColumn = std::min(firstColumn, c);
+                        lastColumn = std::max(lastColumn, c);
+                        firstRow = std::min(firstRow, r);
+                        lastRow = std::max(lastRow, r);
+                    }
+            if (lastColumn < firstColumn)
+                continue;
+            const QRect reached = QRect(QPoint((firstColumn - 1) * margin, (firstRow - 1) * margin),
+                                        QPoint((lastColumn + 2) * margin - 1, (lastRow + 2) * margin - 1))
+                                  & tile;
+            if (!reached.isEmpty())
+                tiles.push_back(reached);
         }
     }
     if (tiles.empty())

@@ -368,10 +368,12 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     showMessage(engine, inputNames(engine) + QStringLiteral(" の差分を検出中..."));
     workerClock.start();
     const int64_t outcome = workers.run();
-    workers.closeAll();
     if (setup.times)
         setup.times->readingBack = workers.readingBackSeconds();
+    // Workers whose results were taken as they said "complete|" may still be
+    // ending: they are ended with the page, not waited for here.
     if (outcome != bandWorkers::finished) {
+        workers.closeAll();
         // A cancel has set its own code already.
         if (outcome != bandWorkers::cancelled)
             engine.error = outcome;

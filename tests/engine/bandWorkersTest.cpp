@@ -48,6 +48,8 @@ const fakeCase fakeCases[] = {
     {"no result at every start", "0 none\n* good", 300, 900, {9, 1}},
     {"bad digest at every start", "1 baddigest\n* good", 300, 900, {1, 9}},
     {"hang at every start", "0 hang\n* good", 2, 900, {9, 1}},
+    // Its result is taken once it says "complete|"; the process is ended with the page.
+    {"a result told complete, its worker never ending", "* linger", 2, 0, {1, 1}},
 };
 
 // The engine as its comparison of a page begins: `atComparison` sees it

@@ -9,6 +9,7 @@
 //   baddigest  a result whose frame digest does not match
 //   hang       prints nothing and never ends
 //   late       "percent|30|", then prints nothing and never ends
+//   linger     as good, then never ends
 // Every start appends the process id to "<table>.<band>.starts".
 #include "shared/bandPicture.h"
 #include "shared/consoleSender.h"
@@ -131,5 +132,7 @@ int main(int argc, char *argv[])
         file.close();
     }
     printLine("complete|");
+    if (behaviour == QLatin1String("linger"))
+        hangForever();
     return 0;
 }
