@@ -245,6 +245,47 @@ TEST(bandResult, readerRejects)
     }
 }
 
+// The length a gzip member states at its end only sizes the first buffer:
+// a member followed by another states the other's length, and content
+// longer than a piece or than the first buffer comes out whole.
+TEST(bandResult, gzipContentComesOutWholeWithinItsLimit)
+{
+    const auto member = [](const QByteArray &content) {
+        QByteArray out;
+        EXPECT_TRUE(gzipCompress(content, out));
+        return out;
+    };
+    QByteArray varied(3000000, '\0');
+    for (qsizetype i = 0; i < varied.size(); ++i)
+        varied[i] = char((i * 7919) >> 5);
+    const QByteArray small = "a few bytes";
+    QByteArray lyingLength = member(small);
+    lyingLength[lyingLength.size() - 4] = char(lyingLength[lyingLength.size() - 4] + 1);
+    struct Case {
+        const char *name;
+        QByteArray data;
+        int64_t maxBytes;
+        bool accepted;
+        QByteArray content;
+    } cases[] = {
+        {"empty content", member(QByteArray()), 0, true, QByteArray()},
+        {"a few bytes", member(small), 100, true, small},
+        {"three pieces", member(varied), int64_t(1) << 30, true, varied},
+        {"a long member before a short one", member(varied) + member(small), int64_t(1) << 30, true, varied},
+        {"exactly the limit", member(varied), varied.size(), true, varied},
+        {"one byte over the limit", member(varied), varied.size() - 1, false, QByteArray()},
+        {"a length that does not match", lyingLength, 100, false, QByteArray()},
+        {"a negative limit", member(QByteArray()), -1, false, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray content = "left from before";
+        EXPECT_EQ(gzipDecompress(c.data, content, c.maxBytes), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(content, c.content);
+    }
+}
+
 TEST(bandResult, wrongDigestKeepsTheDecodedDataAndEveryReadStartsClean)
 {
     QTemporaryDir dir;
