@@ -164,7 +164,7 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
             // left of it is ending its process, a millisecond or two that
             // the page need not wait. A result that does not verify yet is
             // judged again once the worker has ended, as always.
-            if (sender.sendComplete && !sender.sendError && !state.readEarly) {
+            if (state.readableBeforeEnd()) {
                 state.readEarly = true;
                 if (readBack(state))
                     return finished;
@@ -182,6 +182,11 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
             continue;
         return finished;
     }
+}
+
+bool bandWorkers::bandState::readableBeforeEnd() const
+{
+    return !verified && !readEarly && sender->sendComplete && !sender->sendError;
 }
 
 bool bandWorkers::readBack(bandState &state)
@@ -231,8 +236,7 @@ void bandWorkers::waitForPoll()
     for (auto &state : states) {
         consoleSender &sender = *state->sender;
         // Ended or told complete since the pass looked at it: its band is read at once.
-        const bool toldComplete = sender.sendComplete && !sender.sendError && !state->readEarly;
-        if (!state->verified && (sender.state() == QProcess::NotRunning || toldComplete))
+        if ((!state->verified && sender.state() == QProcess::NotRunning) || state->readableBeforeEnd())
             return;
         if (sender.state() != QProcess::NotRunning && !state->verified) {
             QObject::connect(&sender, &QProcess::stateChanged, &loop, [&loop](QProcess::ProcessState now) {
@@ -241,7 +245,7 @@ void bandWorkers::waitForPoll()
             });
             // The sender reads its lines first: it was connected when it was made.
             QObject::connect(&sender, &QProcess::readyReadStandardOutput, &loop, [&loop, raw = state.get()] {
-                if (raw->sender->sendComplete && !raw->readEarly)
+                if (raw->readableBeforeEnd())
                     loop.quit();
             });
         }

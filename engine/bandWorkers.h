@@ -91,6 +91,9 @@ private:
         bool verified = false;  // a result of the current start has verified
         bool readEarly = false; // its result was read once told complete, before the worker ended
         int64_t startCode = 0;  // how its start by startAll failed, for `run` to meet
+
+        // Its worker has said "complete|" and its result is not read yet.
+        bool readableBeforeEnd() const;
     };
 
     bandJobSettings settings;
