@@ -7,6 +7,7 @@
 #include "app/winConfig.h"
 #include "app/windowInfo.h"
 #include "engine/brenkObject.h"
+#include "engine/headerBand.h"
 #include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
@@ -86,6 +87,7 @@ int App::programMain()
     if (!Event_Open())
         return 0;
     registerHouseFont();
+    headerBand::prepareHeaderText();
     registerResultOutput();
     brenkObject::prepareDisplayTransform();
     installWatchServices();

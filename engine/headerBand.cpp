@@ -74,6 +74,22 @@ QFont headerBand::headerFont(double pixelSize)
     return font;
 }
 
+void headerBand::prepareHeaderText()
+{
+    headerBand band;
+    band.job = std::make_shared<jobObject>();
+    band.job->headerVisible = true;
+    band.job->name = QStringLiteral("検版ジョブ");
+    band.oldFile = QStringLiteral("old.pdf");
+    band.newFile = QStringLiteral("new.pdf");
+    band.colorSpace = 4;
+    band.dpi = 150;   // the presets' resolution
+    for (const int64_t state : {0, 2}) {
+        band.job->headerState = state;
+        band.getHeaderPicture();
+    }
+}
+
 QStringList headerBand::getHeaderString() const
 {
     const QString oldName = QFileInfo(oldFile).fileName();

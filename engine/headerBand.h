@@ -46,4 +46,9 @@ public:
     // The header font at a pixel size: the house font, which stands for IPA
     // Gothic where it is absent.
     static QFont headerFont(double pixelSize);
+
+    // Lays out and draws a header band once, both forms, so that the first
+    // inspection of a process does not wait for the font's faces and text
+    // shaping to be loaded (about 7 ms). Changes nothing that is kept.
+    static void prepareHeaderText();
 };

@@ -5,6 +5,7 @@
 // With --save the result of every page is saved through the real result
 // output into the --out folder instead, within the output stage.
 #include "engine/brenkObject.h"
+#include "engine/headerBand.h"
 #include "engine/pageComparison.h"
 #include "engine/parallelRows.h"
 #include "engine/saveSettingChoice.h"
@@ -292,9 +293,10 @@ int main(int argc, char **argv)
         return 1;
     coreObject::setApplicationDataLocation(data.path());
     core() = std::make_shared<coreObject>();
-    // As in a server that has started: the house font mapped, result output
-    // registered and the display transform made.
+    // As in a server that has started: the house font mapped and its header
+    // text laid out once, result output registered and the display transform made.
     registerHouseFont();
+    headerBand::prepareHeaderText();
     registerResultOutput();
     brenkObject::prepareDisplayTransform().wait();
     const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
