@@ -4,6 +4,7 @@
 int main(int argc, char *argv[])
 {
     restartWithLargeMemoryPages(argv);
+    keepHeapPadding();
     // Pictures come in three scales; the screen's own factor is used as it is.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     App application(argc, argv);

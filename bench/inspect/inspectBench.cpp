@@ -279,6 +279,7 @@ int main(int argc, char **argv)
 {
     // As the server: the engine and its workers on large memory pages.
     restartWithLargeMemoryPages(argv);
+    keepHeapPadding();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "largeMemoryPages.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -92,4 +93,9 @@ void restartWithLargeMemoryPages(char *argv[])
         setenv("GLIBC_TUNABLES", given, 1);
     else
         unsetenv("GLIBC_TUNABLES");
+}
+
+void keepHeapPadding()
+{
+    mallopt(M_TOP_PAD, 8 << 20);
 }

@@ -26,3 +26,13 @@ std::string tunablesWithoutLargePages(const std::string &tunables);
 // the program then simply goes on with small pages. Programs it starts
 // inherit the request.
 void restartWithLargeMemoryPages(char *argv[]);
+
+// Has malloc grow each heap by at least 8 MB at a time and keep that much
+// free at its top when memory is given back, for the rest of the process. A
+// page's pictures, freed, are then taken again by the next page's and by the
+// tiles and rows made between them, instead of fresh memory that the kernel
+// maps and clears one small page at a time on first touch, which costs most
+// when many threads fill fresh pictures at once. For the server, which
+// makes and frees page-size pictures all day; the short-lived band workers
+// do without it.
+void keepHeapPadding();
