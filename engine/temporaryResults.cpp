@@ -197,23 +197,43 @@ bool writeTemporaryResults(const QString &folder, const QString &key, int64_t pa
     if (earlier)
         coded.insert(coded.begin(), std::make_move_iterator(codedUnmarked.begin()),
                      std::make_move_iterator(codedUnmarked.end()));
+    if (!intact)
+        return false;
+    struct file {
+        QString path;
+        const QImage *picture;
+        codedResultPicture *coded;
+    };
+    std::vector<file> files;
     size_t index = 0;
     for (int64_t kind = 0; kind < 2; ++kind) {
         const std::vector<QImage> &list = kind == 0 ? unmarked : marked;
-        for (int64_t version = 0; version < int64_t(list.size()); ++version, ++index) {
-            const QString path = QDir(folder).filePath(temporaryResultName(key, page, kind, version));
-            if (QFile::exists(path))
-                QFile::remove(path);
-            const QImage &picture = list[size_t(version)];
-            const codedResultPicture &c = coded[index];
-            if (!intact || picture.isNull()
-                || !writeRgbTiffFromStrips(path, c.width, c.height, dpi, c.rowsPerStrip, c.strips))
-                return false;
-            // The coded strips of a written file are no longer needed.
-            std::vector<QByteArray>().swap(coded[index].strips);
-        }
+        for (int64_t version = 0; version < int64_t(list.size()); ++version, ++index)
+            files.push_back({QDir(folder).filePath(temporaryResultName(key, page, kind, version)),
+                             &list[size_t(version)], &coded[index]});
     }
-    return true;
+    // The files are written at once, each on a thread of its own. What is
+    // left is what writing them in their order and stopping at the first
+    // failure leaves: the files before it, none after it.
+    std::vector<uint8_t> written(files.size(), 0);
+    forEachChunk(int64_t(files.size()), 1, [&](int64_t first, int64_t end) {
+        for (int64_t i = first; i < end; ++i) {
+            const file &f = files[size_t(i)];
+            if (QFile::exists(f.path))
+                QFile::remove(f.path);
+            const codedResultPicture &c = *f.coded;
+            written[size_t(i)] = !f.picture->isNull()
+                && writeRgbTiffFromStrips(f.path, c.width, c.height, dpi, c.rowsPerStrip, c.strips);
+            // The coded strips of a written file are no longer needed.
+            std::vector<QByteArray>().swap(f.coded->strips);
+        }
+    });
+    const auto failed = std::find(written.begin(), written.end(), 0);
+    if (failed == written.end())
+        return true;
+    for (auto i = size_t(failed - written.begin()); i < files.size(); ++i)
+        QFile::remove(files[i].path);
+    return false;
 }
 
 QImage readTemporaryResult(const QString &folder, const QString &key, int64_t page, int64_t kind, int64_t version)
