@@ -145,7 +145,8 @@ bool appendJob(pugi::xml_node root, const jobObject &job)
     return true;
 }
 
-// A "saves" element as a save setting; null when its paper size is missing or outside the table.
+// A "saves" element as a save setting; null when its paper size lies outside the table.
+// Without "save_size" the setting has no paper size: only a file made elsewhere has one.
 saveRef readSave(pugi::xml_node element, const std::vector<sizeRef> &sizes)
 {
     auto save = std::make_shared<saveObject>();
@@ -159,8 +160,7 @@ saveRef readSave(pugi::xml_node element, const std::vector<sizeRef> &sizes)
             readField(*save, child, saveFields);
         }
     }
-    // A setting without paper could never be written again, so it is refused here too.
-    return save->size ? save : nullptr;
+    return save;
 }
 
 } // namespace

@@ -48,7 +48,8 @@ bool sameName(const char *name, const char *expected);
 // setting or its paper size is missing.
 bool buildJobsText(const std::vector<jobRef> &jobs, QByteArray &text);
 // Reads a jobs document into `jobs` (not migrated). Returns 0, or errorDocument for a
-// malformed document, a "saves" without or with an out-of-range "save_size", or
+// malformed document or a "saves" with an out-of-range "save_size" (one without any
+// gives a setting without a paper size), or
 // errorOtherSystem for another system's file or a layout below 20. `version` is the
 // caller's and becomes the document's when it has one.
 int64_t readJobsText(const QByteArray &text, int64_t &version, const std::vector<sizeRef> &sizes,

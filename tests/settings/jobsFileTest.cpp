@@ -288,8 +288,6 @@ TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
          settingsIO::errorDocument},
         {"save size -1", jobsDocument("<conf><saves><save_size>-1</save_size></saves></conf>"),
          settingsIO::errorDocument},
-        {"saves without save_size", jobsDocument("<conf><saves><save_path>/x</save_path></saves></conf>"),
-         settingsIO::errorDocument},
         {"other system", jobsDocument(goodConf, "<version>24</version><target_os>macintosh</target_os>"),
          settingsIO::errorOtherSystem},
         {"version 19", jobsDocument(goodConf, "<version>19</version>"), settingsIO::errorOtherSystem},
@@ -400,6 +398,27 @@ TEST_F(settingsTest, jobsReaderElementReadings)
     EXPECT_TRUE(blank.saves.empty());
     EXPECT_EQ(blank.alignmentOffset->x, 0);
     EXPECT_EQ(blank.pdfResolution, 0) << "version 24 is not migrated";
+}
+
+TEST_F(settingsTest, aSaveSettingWithoutPaperSizeLoadsWithTheOtherJobs)
+{
+    writeBytes(jobsFile(), jobsDocument("<conf><job_name>first</job_name>"
+                                        "<saves><save_path>/x</save_path><save_type>2</save_type></saves>"
+                                        "<saves><save_size>3</save_size></saves></conf>"
+                                        "<conf><job_name>second</job_name></conf>"));
+    std::vector<jobRef> jobs{goldenJob(state)};
+    settingsIO io = store();
+    ASSERT_TRUE(io.jobsInput(jobs, 0, {}, false)) << io.error;
+    EXPECT_EQ(io.error, 0);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0]->name, "first");
+    EXPECT_EQ(jobs[1]->name, "second");
+    ASSERT_EQ(jobs[0]->saves.size(), 2u);
+    const saveObject &paperless = *jobs[0]->saves[0];
+    EXPECT_FALSE(paperless.size);
+    EXPECT_EQ(paperless.savePath, "/x");
+    EXPECT_EQ(paperless.saveType, 2);
+    EXPECT_EQ(jobs[0]->saves[1]->size, state.sizes[3]);
 }
 
 TEST_F(settingsTest, oneStoreResetsItsCodeOnEachCall)
