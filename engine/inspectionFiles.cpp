@@ -1,8 +1,8 @@
 #include "inspectionFiles.h"
 
+#include "shared/fileItems.h"
 #include "shared/fileTypeSets.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,14 +47,8 @@ QString copyIntoFolder(const QString &source, const QString &folder, const QStri
     const QString renamed = dir.filePath(newName);
     if (QFileInfo::exists(copied))
         QFile::remove(copied);
-    if (!QFile::copy(source, copied))
+    if (!copyFileKeepingDate(source, copied))
         return QString();
-    // The header shows the inputs' modification dates, so the copy keeps its source's.
-    QFile copy(copied);
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-        copy.close();
-    }
     if (copied != renamed) {
         if (QFileInfo::exists(renamed))
             QFile::remove(renamed);

@@ -226,35 +226,13 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, QStrin
 
 bool runFiling::copyFile(const QString &from, const QString &to)
 {
-    std::error_code failure;
-    if (!fs::copy_file(localPath(from), localPath(to), fs::copy_options::none, failure) || failure)
-        return false;
     // The header of a later inspection of the copy shows its modification date.
-    const auto modified = fs::last_write_time(localPath(from), failure);
-    if (!failure)
-        fs::last_write_time(localPath(to), modified, failure);
-    return true;
+    return copyFileKeepingDate(from, to);
 }
 
 bool runFiling::renameFile(const QString &from, const QString &to)
 {
-    if (itemExists(to))
-        return false;
-    std::error_code failure;
-    fs::rename(localPath(from), localPath(to), failure);
-    if (!failure)
-        return true;
-    if (failure != std::errc::cross_device_link)
-        return false;
-    if (!copyFile(from, to)) {
-        fs::remove(localPath(to), failure);  // it was not there before
-        return false;
-    }
-    if (!fs::remove(localPath(from), failure) || failure) {
-        fs::remove(localPath(to), failure);
-        return false;
-    }
-    return true;
+    return moveFileKeepingDate(from, to);
 }
 
 bool runFiling::replaceFile(const QString &from, const QString &to)

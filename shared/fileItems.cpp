@@ -5,11 +5,21 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 QString nativeItemPath(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+fs::path localPath(const QString &path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
 }
 
 } // namespace
@@ -58,6 +68,42 @@ bool deleteFolderItems(const QString &folder)
             QDir().rmdir(item);  // only an empty subfolder goes
         else
             QFile::remove(item);  // a link goes itself, its target stays
+    }
+    return true;
+}
+
+bool copyFileKeepingDate(const QString &from, const QString &to)
+{
+    if (itemExists(to))
+        return false;
+    std::error_code failure;
+    if (!fs::copy_file(localPath(from), localPath(to), fs::copy_options::none, failure) || failure) {
+        if (failure != std::errc::file_exists)
+            fs::remove(localPath(to), failure);
+        return false;
+    }
+    // Set on the path, not through an open file: a read-only source gives a read-only copy.
+    const auto modified = fs::last_write_time(localPath(from), failure);
+    if (!failure)
+        fs::last_write_time(localPath(to), modified, failure);
+    return true;
+}
+
+bool moveFileKeepingDate(const QString &from, const QString &to)
+{
+    if (itemExists(to))
+        return false;
+    std::error_code failure;
+    fs::rename(localPath(from), localPath(to), failure);
+    if (!failure)
+        return true;
+    if (failure != std::errc::cross_device_link)
+        return false;
+    if (!copyFileKeepingDate(from, to))
+        return false;
+    if (!fs::remove(localPath(from), failure) || failure) {
+        fs::remove(localPath(to), failure);
+        return false;
     }
     return true;
 }

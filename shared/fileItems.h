@@ -19,3 +19,13 @@ bool itemExists(const QString &path);
 // deleted stays. Returns false without touching anything when the folder is a
 // link or not a folder.
 bool deleteFolderItems(const QString &folder);
+
+// Copies a file to a path where nothing is, keeping its modification time:
+// an inspection's header shows its inputs' dates, whichever copy it reads.
+// False when the copy was not made; a half-written copy is not left behind.
+bool copyFileKeepingDate(const QString &from, const QString &to);
+
+// Moves a file to a path where nothing is; across file systems a copy that
+// keeps the modification time, then the source removed. False when the file
+// stays where it was.
+bool moveFileKeepingDate(const QString &from, const QString &to);

@@ -180,12 +180,12 @@ bool windowWatch::returnNewFile(const jobObject &job, const watchFolders &folder
 {
     const QString name = QFileInfo(path).fileName();
     const QString backInNew = QDir(folders.newFiles).filePath(name);
-    if (!itemExists(backInNew) && QFile::rename(path, backInNew)) {
+    if (!itemExists(backInNew) && moveFileKeepingDate(path, backInNew)) {
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnedToNew), false, true);
         return true;
     }
     // A newer file of the name came meanwhile: this one waits in "エラー".
-    if (ensureFolder(folders.error, false) && QFile::rename(path, freeNameIn(folders.error, name))) {
+    if (ensureFolder(folders.error, false) && moveFileKeepingDate(path, freeNameIn(folders.error, name))) {
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnedToError), true, true);
         return true;
     }
@@ -282,7 +282,7 @@ void windowWatch::noCounterpart(const jobObject &job, const watchFolders &folder
     const QString target = QDir(folders.oldFiles).filePath(name);
     if (itemExists(target))
         return;
-    const bool moved = QFile::rename(newPath, target);
+    const bool moved = moveFileKeepingDate(newPath, target);
     clock->wait(0.5);
     if (!moved)
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
@@ -367,13 +367,14 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     const QString newName = QFileInfo(newPath).fileName();
 
     const QString workNew = QDir::toNativeSeparators(QDir(folders.work[1]).filePath(newName));
-    if (!QFile::rename(newPath, workNew))
+    if (!moveFileKeepingDate(newPath, workNew))
         return pairEnd::next;
     clock->wait(0.5);
     if (!itemExists(workNew))
         return pairEnd::next;
     const QString workOld = QDir::toNativeSeparators(QDir(folders.work[0]).filePath(oldName));
-    QFile::copy(oldPath, workOld);
+    // The copy keeps the old file's date: the header and the run monitor show it.
+    copyFileKeepingDate(oldPath, workOld);
     clock->wait(0.5);
     if (!itemExists(workOld)) {
         // Without its counterpart the new file waits for a later pass.
@@ -423,7 +424,7 @@ void windowWatch::errorStep(const jobObject &job, const watchFolders &folders, b
         const QFileInfo earlier(target);
         if (earlier.isSymLink() || earlier.isFile())
             QFile::remove(target);
-        if (!itemExists(target) && QFile::rename(newFile, target))
+        if (!itemExists(target) && moveFileKeepingDate(newFile, target))
             return;
     }
     returnNewFile(job, folders, newFile);

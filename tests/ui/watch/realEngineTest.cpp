@@ -2,12 +2,14 @@
 // output and filing, on small generated TIFF and PDF files.
 #include "watchTestSupport.h"
 
+#include "engine/headerBand.h"
 #include "engine/pagePairFixture.h"
 #include "output/resultOutput.h"
 #include "platform/pdf/pdfFixture.h"
 #include "shared/coreObject.h"
 
 #include "settings/settingsIO.h"
+#include "shared/dateText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,24 @@
 #include <QTimer>
 
 namespace {
+
+// The real engine and run monitor; keeps the header text of page 0 of each
+// inspection as the saved and printed pages carry it.
+class headerRecordingRunner : public watchRunner {
+public:
+    QList<QStringList> headers;
+
+    bool runInspection(const brenkRef &engine, QWidget *owner) override
+    {
+        const bool ran = watchRunner::runInspection(engine, owner);
+        headerBand band;
+        band.job = engine->job;
+        band.oldFile = engine->inputfiles.value(0);
+        band.newFile = engine->inputfiles.value(1);
+        headers << band.getHeaderString();
+        return ran;
+    }
+};
 
 class realWatch : public watchTest {
 protected:
@@ -110,6 +130,26 @@ TEST_F(realWatch, pairOfTwoTypesEndsInTheErrorFolder)
 QByteArray pagePdf(const std::string &extra = "")
 {
     return QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 100 80]", "0 0 0 1 k 10 10 60 40 re f" + extra}}));
+}
+
+TEST_F(realWatch, theHeaderGivesBothInputsTheirOwnModificationDates)
+{
+    auto recorder = std::make_shared<headerRecordingRunner>();
+    made = std::make_unique<windowWatch>(clock, recorder);
+    made->machineKey = QStringLiteral("testmachine");
+    inspectionJob(0)->updateBefore = true;
+    put(QStringLiteral("W/旧版/doc.pdf"), pagePdf(), 3 * 24 * 3600);
+    put(QStringLiteral("W/新版/doc.pdf"), pagePdf(" 1 0 0 0 k 70 50 20 20 re f"), 2 * 3600);
+    const QString oldDate = modificationDateString(path(QStringLiteral("W/旧版/doc.pdf")));
+    const QString newDate = modificationDateString(path(QStringLiteral("W/新版/doc.pdf")));
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[doc] 検版完了")) << logMessages().join(u'\n').toStdString();
+    ASSERT_EQ(recorder->headers.size(), 1);
+    const QStringList header = recorder->headers[0];
+    ASSERT_EQ(header.size(), 3);
+    EXPECT_TRUE(header[0].endsWith(oldDate)) << header[0].toStdString() << " is not dated " << oldDate.toStdString();
+    EXPECT_TRUE(header[1].endsWith(newDate)) << header[1].toStdString() << " is not dated " << newDate.toStdString();
 }
 
 TEST_F(realWatch, aNewFileLeftInTheWorkFolderByACrashIsInspectedAtTheNextPass)
