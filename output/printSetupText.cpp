@@ -43,10 +43,10 @@ std::optional<QPageSize> pageSizeNamed(const QString &name, const QPrinterInfo &
 
 } // namespace
 
-std::optional<printSetup> parsePrintSetup(const QString &text)
+std::optional<printSetup> parsePrintSetup(const QByteArray &text)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
@@ -96,7 +96,7 @@ std::optional<printSetup> parsePrintSetup(const QString &text)
     return setup;
 }
 
-QString printSetupText(const printSetup &setup)
+QByteArray printSetupText(const printSetup &setup)
 {
     QJsonObject object{{keyVersion, 1}, {keyPrinter, setup.printer}};
     if (!setup.paper.isEmpty())
@@ -109,7 +109,7 @@ QString printSetupText(const printSetup &setup)
         : setup.duplex == QPrinter::DuplexShortSide                ? "short"
                                                                    : "none";
     object.insert(keyDuplex, QString::fromLatin1(duplex));
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 printSetup printSetupOf(const QPrinter &printer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
@@ -20,9 +21,9 @@ struct printSetup {
 };
 
 // Strict: anything but such an object, with the right types and no other
-// members, is nothing (a string from another system included).
-std::optional<printSetup> parsePrintSetup(const QString &text);
-QString printSetupText(const printSetup &setup);
+// members, is nothing (a setup from another system included).
+std::optional<printSetup> parsePrintSetup(const QByteArray &text);
+QByteArray printSetupText(const printSetup &setup);
 
 // The setup a printer holds, as chosen in a print dialog.
 printSetup printSetupOf(const QPrinter &printer);

@@ -2,6 +2,7 @@
 
 #include "shared/sizeObject.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ public:
     int64_t jpegQuarity = 0;   // the stored name keeps its spelling
     bool printEnabled = false;
     QString printerName;
-    QString printString;       // opaque printer setup, written and read by printing only
+    QByteArray printString;    // opaque printer setup bytes, written and read by printing only
     QString pageString;
     bool printRotate = false;
     int64_t printFit = 0;      // 0 own size, 1 shrink to the printable area

@@ -96,10 +96,8 @@ const field<S> saveFields[] = {
     textField<S, &S::paperName>("paper_name"),
     integerField<S, &S::printFit>(IO::NODE_PRINT_FIT),
     flagField<S, &S::printRotate>(IO::NODE_PRINT_ROTATE),
-    {IO::NODE_PRINT_STRING, [](const S &s) { return QString::fromLatin1(base64Lines(s.printString.toUtf8())); },
-     [](S &s, pugi::xml_node n) {
-         s.printString = QString::fromUtf8(QByteArray::fromBase64(n.first_child().value()));
-     }},
+    {IO::NODE_PRINT_STRING, [](const S &s) { return QString::fromLatin1(base64Lines(s.printString)); },
+     [](S &s, pugi::xml_node n) { s.printString = QByteArray::fromBase64(n.first_child().value()); }},
     integerField<S, &S::jpegQuarity>(IO::NODE_JPEG_QUARITY),
     textField<S, &S::pageString>(IO::NODE_PAGE_STRING),
 };

@@ -186,7 +186,7 @@ jobRef convertLegacyJob(const legacyJobObject &legacy, const std::vector<sizeRef
         save->printerName = record->PrinterName;
         save->printFit = record->PrintFit;
         save->printRotate = record->PrintOrien;
-        save->printString = record->PrintString;
+        save->printString = record->PrintString.toUtf8();
         save->jpegQuarity = record->SaveQuarity;
         save->pageString = record->PageString;
         job->saves.push_back(std::move(save));

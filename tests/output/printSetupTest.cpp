@@ -32,7 +32,7 @@ TEST(printSetupText, readsOnlyItsOwnVersionedText)
         {"text after the object", R"({"version":1,"printer":"office"} x)", false},
     };
     for (const testCase &c : cases)
-        EXPECT_EQ(parsePrintSetup(QString::fromUtf8(c.text)).has_value(), c.readable) << c.what;
+        EXPECT_EQ(parsePrintSetup(QByteArray(c.text)).has_value(), c.readable) << c.what;
 }
 
 TEST(printSetupText, aWrittenSetupReadsBackTheSame)
@@ -69,7 +69,7 @@ TEST(printSetupText, displayTextsOfARememberedSetup)
         SCOPED_TRACE(c.text);
         resultPrintOperation operation;
         auto setting = std::make_shared<saveObject>();
-        setting->printString = QString::fromUtf8(c.text);
+        setting->printString = QByteArray(c.text);
         operation.setSaveObject(setting);
         EXPECT_EQ(operation.saveObject(), setting) << "the setting itself is kept";
         EXPECT_EQ(operation.printerName, QString::fromUtf8(c.printer));

@@ -162,11 +162,11 @@ TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
 {
     struct testCase {
         const char *what;
-        QString printString;
+        QByteArray printString;
     };
     const std::vector<testCase> cases = {
-        {"a printer that no longer exists", QStringLiteral(R"({"version":1,"printer":"brenk_gone_printer"})")},
-        {"a setup text it cannot read", QStringLiteral("DEVMODE\x01\x02")},
+        {"a printer that no longer exists", QByteArray(R"({"version":1,"printer":"brenk_gone_printer"})")},
+        {"a setup text it cannot read", QByteArray("DEVMODE\x01\x02")},
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,13 +185,13 @@ TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
 TEST_F(printTest, theSetupDialogRemembersOnlyWhatWasConfirmed)
 {
     auto setting = std::make_shared<saveObject>();
-    setting->printString = QStringLiteral("before");
+    setting->printString = QByteArray("before");
     setting->printerName = QStringLiteral("old printer");
     resultPrintOperation operation;
     operation.setSaveObject(setting);
     resultPrintOperation::setDialogRunner([](QPrinter &, QWidget *, bool) { return false; });
     EXPECT_FALSE(operation.pageSetupDialog(nullptr, false));
-    EXPECT_EQ(setting->printString, QStringLiteral("before"));
+    EXPECT_EQ(setting->printString, QByteArray("before"));
     EXPECT_EQ(setting->printerName, QStringLiteral("old printer"));
 
     if (QPrinterInfo::printerInfo(testQueue).isNull())
@@ -251,7 +251,8 @@ TEST_F(printTest, theEnginePrintsThroughCups)
         setting->printString =
             QStringLiteral(R"({"version":1,"printer":"%1","paper":"A4","orientation":"%2","copies":%3})")
                 .arg(testQueue, QString::fromLatin1(c.orientation))
-                .arg(c.copies);
+                .arg(c.copies)
+                .toUtf8();
         const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
         const QString printed = waitForPrintedFile(before, 3 * c.copies, 60);

@@ -157,10 +157,10 @@ TEST_F(settingsTest, jobsRoundTripKeepsEveryField)
     jobs[2]->name = "Third";
     jobs[2]->saves.clear();
     // Three settings in list order, two on the same paper; printer settings of every byte value.
-    QString everyByte;
+    QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
-        everyByte.append(QChar(b));
-    const QString texts[] = {everyByte, QString(), "日本語のプリンタ設定\r\n\t"};
+        everyByte.append(char(b));
+    const QByteArray texts[] = {everyByte, QByteArray(), "日本語のプリンタ設定\r\n\t"};
     const int sizes[] = {11, 0, 11};
     for (int i = 0; i < 3; ++i) {
         auto save = std::make_shared<saveObject>();
@@ -195,6 +195,32 @@ TEST_F(settingsTest, printStringIsBase64In76CharacterLines)
             EXPECT_EQ(lines[i].size(), 76) << c.bytes << " bytes, line " << i;
         EXPECT_EQ(QByteArray::fromBase64(text), QByteArray(c.bytes, 'x'));
     }
+}
+
+TEST_F(settingsTest, printerSetupBytesComeBackUnchangedThroughReadAndWrite)
+{
+    // Bytes of every value, most of them no UTF-8, as another system's printer setup holds them.
+    QByteArray setup;
+    for (int b = 255; b >= 0; --b)
+        setup.append(char(b));
+    const QByteArray stored = settingsDetail::base64Lines(setup);
+    writeBytes(jobsFile(), jobsDocument("<conf><saves><save_size>0</save_size><print_string>" + stored +
+                                        "</print_string></saves></conf>"));
+    std::vector<jobRef> jobs;
+    settingsIO io = store();
+    ASSERT_TRUE(io.jobsInput(jobs, 0, {}, false)) << io.error;
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0]->saves.size(), 1u);
+    EXPECT_EQ(jobs[0]->saves[0]->printString.toHex(), setup.toHex());
+
+    const QString exported = QDir(temporary.path()).filePath("export.plist");
+    ASSERT_TRUE(io.JobsOutput(jobs, exported));
+    const QByteArray text = readBytes(exported);
+    const qsizetype from = text.indexOf("<print_string>") + qsizetype(strlen("<print_string>"));
+    const qsizetype to = text.indexOf("</print_string>");
+    ASSERT_TRUE(from > 0 && to > from) << text.constData();
+    EXPECT_EQ(QByteArray::fromBase64(text.mid(from, to - from)).toHex(), setup.toHex())
+        << "the exported file holds the bytes read";
 }
 
 TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
@@ -247,7 +273,7 @@ TEST_F(settingsTest, jobsWriterFailuresLeaveTheOldFile)
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         // A text shorter than the file buffer fails only when flushed; a longer one while written.
         auto large = goldenJob(state);
-        large->saves[0]->printString = QString(100000, 'p');
+        large->saves[0]->printString = QByteArray(100000, 'p');
         const std::vector<jobRef> lists[] = {std::vector<jobRef>(5, goldenJob(state)), {large}};
         bool written[2];
         int64_t codes[2];

@@ -100,7 +100,7 @@ TEST(RecordsTest, SaveSettingDefaultsAndShallowClone)
     save.jpegQuarity = 3;
     save.printEnabled = true;
     save.printerName = "printer";
-    save.printString = QString::fromUtf8("\x01\x02 setup");
+    save.printString = QByteArray("\x01\x02 setup \xff\xfe");
     save.pageString = "1-2";
     save.printRotate = true;
     save.printFit = 1;

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     filled->printFit = 1;
     filled->printerName = QStringLiteral("brenk_test_pdf");
     filled->paperName = QStringLiteral("A3");
-    filled->printString = QStringLiteral(R"({"version":1,"printer":"brenk_test_pdf","paper":"A3"})");
+    filled->printString = QByteArray(R"({"version":1,"printer":"brenk_test_pdf","paper":"A3"})");
 
     const struct {
         const char *file;

@@ -191,7 +191,7 @@ TEST(windowSave, aStoredSettingLoadsIntoItsControls)
              s.printFit = 1;
              s.printerName = QStringLiteral("office");
              s.paperName = QStringLiteral("A3");
-             s.printString = QStringLiteral(R"({"version":1,"printer":"office"})");
+             s.printString = QByteArray(R"({"version":1,"printer":"office"})");
          },
          [](windowSave &w) {
              EXPECT_TRUE(w.btnPrint()->isEnabled());
@@ -204,7 +204,7 @@ TEST(windowSave, aStoredSettingLoadsIntoItsControls)
              EXPECT_EQ(w.texPaperName()->text(), QStringLiteral("A3"));
          }},
         {"a setup string without a printer name keeps the box hidden",
-         [](saveObject &s) { s.printString = QStringLiteral(R"({"version":1,"printer":"office"})"); },
+         [](saveObject &s) { s.printString = QByteArray(R"({"version":1,"printer":"office"})"); },
          [](windowSave &w) { EXPECT_FALSE(w.groupPrintSave()->isVisible()); }},
         {"stored values outside the choices select none and a fit of own size",
          [](saveObject &s) {
@@ -292,28 +292,28 @@ TEST(windowSave, okNamesTheFirstFailingCheckInOrder)
     QDir().mkpath(folder);
     const QString file = root.path() + QStringLiteral("/a-file");
     QFile(file).open(QIODevice::WriteOnly);
-    const QString remembered = QStringLiteral(R"({"version":1,"printer":"office"})");
+    const QByteArray remembered(R"({"version":1,"printer":"office"})");
     struct testCase {
         const char *what;
         bool save;
         QString path;
         bool print;
-        QString printString;
+        QByteArray printString;
         QString message;
     };
     const std::vector<testCase> cases = {
         {"neither saved nor printed, however filled in", false, folder, false, remembered,
          QStringLiteral("保存の設定をしてください")},
-        {"the empty folder comes before the missing setup", true, QString(), true, QString(),
+        {"the empty folder comes before the missing setup", true, QString(), true, QByteArray(),
          QStringLiteral("保存フォルダを登録してください")},
-        {"a folder that is not there", true, root.path() + QStringLiteral("/gone"), false, QString(),
+        {"a folder that is not there", true, root.path() + QStringLiteral("/gone"), false, QByteArray(),
          QStringLiteral("保存フォルダが見つかりません")},
-        {"a blank is part of the path", true, folder + QStringLiteral(" "), false, QString(),
+        {"a blank is part of the path", true, folder + QStringLiteral(" "), false, QByteArray(),
          QStringLiteral("保存フォルダが見つかりません")},
-        {"printing without a setup, the folder not looked at", false, QString(), true, QString(),
+        {"printing without a setup, the folder not looked at", false, QString(), true, QByteArray(),
          QStringLiteral("印刷設定の記憶をしてください")},
-        {"saving into a folder", true, folder, false, QString(), QString()},
-        {"an existing file passes the folder test", true, file, false, QString(), QString()},
+        {"saving into a folder", true, folder, false, QByteArray(), QString()},
+        {"an existing file passes the folder test", true, file, false, QByteArray(), QString()},
         {"saving and printing", true, folder, true, remembered, QString()},
     };
     for (const testCase &c : cases) {
@@ -343,7 +343,7 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
     QTemporaryDir folder;
     const saveRef given = newSetting();
     given->savePath = folder.path();
-    given->printString = QStringLiteral(R"({"version":1,"printer":"office"})");
+    given->printString = QByteArray(R"({"version":1,"printer":"office"})");
     given->printerName = QStringLiteral("office");
     given->pageString = QStringLiteral("kept");
     {
@@ -388,11 +388,11 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
         windowFixture f(given);
         click(f.window.texPrint());
         // What the print-setup dialog writes into the edited setting.
-        f.window.editedSetting()->printString = QStringLiteral("changed in the window");
+        f.window.editedSetting()->printString = QByteArray("changed in the window");
         closeIt(f.window);
         EXPECT_FALSE(f.window.isVisible());
         EXPECT_FALSE(f.window.result());
-        EXPECT_EQ(given->printString, QStringLiteral(R"({"version":1,"printer":"office"})"));
+        EXPECT_EQ(given->printString, QByteArray(R"({"version":1,"printer":"office"})"));
         EXPECT_FALSE(given->printEnabled);
     }
 }

@@ -333,8 +333,8 @@ QStringList fieldTexts(const jobObject &j)
     t << QString::number(j.alignmentOffset->x) << QString::number(j.alignmentOffset->y);
     for (const saveRef &s : j.saves)
         t << s->size->name << s->savePath << QString::number(s->saveType) << QString::number(s->jpegQuarity)
-          << QString::number(s->printEnabled) << s->printerName << s->printString << s->pageString
-          << QString::number(s->printRotate) << QString::number(s->printFit) << QString::number(s->saveEnabled)
+          << QString::number(s->printEnabled) << s->printerName << QString::fromLatin1(s->printString.toHex())
+          << s->pageString << QString::number(s->printRotate) << QString::number(s->printFit) << QString::number(s->saveEnabled)
           << s->paperName;
     return t;
 }
@@ -374,7 +374,7 @@ TEST(windowJoblist, exportThenImportKeepsEveryField)
     s.jpegQuarity = 3;
     s.printEnabled = true;
     s.printerName = QStringLiteral("queue");
-    s.printString = QStringLiteral("opaque=1");
+    s.printString = QByteArray("opaque=1\xff\x00\x80", 11);
     s.pageString = QStringLiteral("1-2");
     s.printRotate = true;
     s.printFit = 1;
