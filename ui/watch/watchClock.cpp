@@ -2,9 +2,16 @@
 
 #include "shared/waitSeconds.h"
 
+#include <QCoreApplication>
+
 void watchClock::wait(double seconds)
 {
     waitSeconds(seconds);
+}
+
+void watchClock::turn()
+{
+    QCoreApplication::processEvents();
 }
 
 QDateTime watchClock::now() const

@@ -4,6 +4,7 @@
 #include "ui/watch/watchClock.h"
 #include "ui/watch/watchRunner.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QRect>
 
@@ -105,6 +106,15 @@ public:
     void brenkOperation(const jobRef &job);
     // Whether the file at the path is there, not empty and of a steady length.
     bool capacityCheck(const QString &path);
+    // What the size check saw of a file at its last sample.
+    struct settledFile {
+        qint64 size = 0;
+        qint64 modified = 0;   // msecs since the epoch
+    };
+    using settledFiles = QHash<QString, settledFile>;
+    // The size check of many files at once, with one set of samples and waits
+    // for all of them: the files among `paths` that passed it.
+    settledFiles sampleSizes(const QStringList &paths);
 
 signals:
     // A watch pass is about to begin, or has ended.
@@ -149,8 +159,11 @@ private:
     // new file's name in "旧版" is a link.
     QString findOldFile(const jobObject &job, const watchFolders &folders, const QString &newName, bool &link);
     void noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath);
+    // Waits up to half a second for a moved or copied item, only while it is not there.
+    bool itemArrived(const QString &path);
+    // `seen` is what the size check saw of the new file, null when it did not pass.
     pairEnd inspectPair(const jobRef &job, const watchFolders &folders, const QString &oldPath,
-                        const QString &newPath);
+                        const QString &newPath, const settledFile *seen);
     void errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
                    const QString &newFile);
 

@@ -12,10 +12,10 @@
 #include "ui/watch/watchMessages.h"
 #include "ui/watch/watchPairing.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <numeric>
 
@@ -73,11 +73,6 @@ QString freeNameIn(const QString &folder, const QString &name)
     }
 }
 
-void eventLoopTurn()
-{
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 void windowWatch::watchOperation()
@@ -119,7 +114,7 @@ void windowWatch::watchOperation()
                                                                    QDir::NoDotAndDotDot,
                                                                QDir::Unsorted);
                 for (const QFileInfo &item : items) {
-                    eventLoopTurn();
+                    clock->turn();
                     if (stopButton->isChecked())
                         break;
                     if (item.fileName().startsWith(u'.') || item.isSymLink() || !item.isDir())
@@ -130,13 +125,13 @@ void windowWatch::watchOperation()
                 }
             }
             for (const jobRef &target : targets) {
-                eventLoopTurn();
+                clock->turn();
                 if (stopButton->isChecked())
                     return;
                 brenkOperation(target);
             }
         }
-        eventLoopTurn();
+        clock->turn();
         if (stopButton->isChecked())
             return;
     }
@@ -260,9 +255,14 @@ QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folde
         }
         return item.exists() ? path : QString();
     }
+    // The listed name is the resolved file's own, so its key is compared
+    // first and only a row that matches is looked up on the disk.
     ListUnity *oldList = sorters[0];
     for (int row = 0; row < oldList->topLevelItemCount(); ++row) {
-        const QString path = pathToFolderItem(oldList->topLevelItem(row)->text(2));
+        const QTreeWidgetItem *listed = oldList->topLevelItem(row);
+        if (!pairing.matches(listed->text(0)))
+            continue;
+        const QString path = pathToFolderItem(listed->text(2));
         if (path.isEmpty())
             continue;
         const QFileInfo item(path);
@@ -283,7 +283,7 @@ void windowWatch::noCounterpart(const jobObject &job, const watchFolders &folder
     if (itemExists(target))
         return;
     const bool moved = moveFileKeepingDate(newPath, target);
-    clock->wait(0.5);
+    clock->turn();
     if (!moved)
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
 }
@@ -297,7 +297,25 @@ void windowWatch::brenkOperation(const jobRef &target)
     fillSorter(0, job, folders.oldFiles);
     fillSorter(1, job, folders.newFiles);
 
+    // Every new file that has its counterpart now is size-checked at once, in
+    // one set of samples; the walk below then finds each pair again in its turn,
+    // as earlier pairs may have taken old files away.
     ListUnity *newList = sorters[1];
+    QStringList candidates;
+    for (int row = 0; row < newList->topLevelItemCount(); ++row) {
+        const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
+        if (newPath.isEmpty() || QFileInfo(newPath).isSymLink())
+            continue;
+        bool oldIsLink = false;
+        const QString oldPath = findOldFile(job, folders, QFileInfo(newPath).fileName(), oldIsLink);
+        if (!oldIsLink && !oldPath.isEmpty() && oldPath.compare(newPath, Qt::CaseInsensitive) != 0)
+            candidates << newPath;
+    }
+    const settledFiles settled = sampleSizes(candidates);
+    const QSet<QString> checked(candidates.cbegin(), candidates.cend());
+    if (!candidates.isEmpty() && stopButton->isChecked())
+        return;
+
     for (int row = 0; row < newList->topLevelItemCount(); ++row) {
         const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
         if (newPath.isEmpty())
@@ -323,45 +341,88 @@ void windowWatch::brenkOperation(const jobRef &target)
             continue;
         if (!emptyWorkFolders(job, folders))
             return;
-        if (inspectPair(target, folders, oldPath, newPath) == pairEnd::stop)
+        // A file that found its counterpart only now has its own check.
+        const auto seen = settled.constFind(newPath);
+        settledFiles late;
+        if (seen == settled.cend() && !checked.contains(newPath))
+            late = sampleSizes({newPath});
+        const settledFile *check = seen != settled.cend() ? &*seen : late.isEmpty() ? nullptr : &*late.cbegin();
+        if (inspectPair(target, folders, oldPath, newPath, check) == pairEnd::stop)
             return;
     }
 }
 
 bool windowWatch::capacityCheck(const QString &path)
 {
+    return !sampleSizes({path}).isEmpty();
+}
+
+windowWatch::settledFiles windowWatch::sampleSizes(const QStringList &paths)
+{
+    struct sampled {
+        QString path;
+        settledFile seen;
+    };
+    std::vector<sampled> steady;
+    steady.reserve(size_t(paths.size()));
+    for (const QString &path : paths)
+        steady.push_back({path, {}});
     try {
-        qint64 first = 0;
-        for (int sample = 0; sample < 6; ++sample) {
-            if (!pathExists(path))
-                return false;
-            const QFileInfo item(path);
-            if (item.isSymLink() || !item.isFile())
-                return false;
-            const qint64 length = item.size();
-            if (sample == 0) {
-                if (length == 0)
-                    return false;
-                first = length;
-            } else if (length != first) {
-                return false;
+        for (int sample = 0; sample < 6 && !steady.empty(); ++sample) {
+            std::vector<sampled> still;
+            still.reserve(steady.size());
+            for (sampled &file : steady) {
+                if (!pathExists(file.path))
+                    continue;
+                const QFileInfo item(file.path);
+                if (item.isSymLink() || !item.isFile())
+                    continue;
+                const qint64 length = item.size();
+                // Every sample is held against the first one's length.
+                if (sample == 0 ? length == 0 : length != file.seen.size)
+                    continue;
+                file.seen = {length, item.lastModified().toMSecsSinceEpoch()};
+                still.push_back(std::move(file));
             }
-            clock->wait(0.5);
+            steady = std::move(still);
+            if (!steady.empty())
+                clock->wait(0.5);
         }
-        return true;
     } catch (...) {
-        return false;
+        return {};
     }
+    settledFiles settled;
+    for (const sampled &file : steady)
+        settled.insert(file.path, file.seen);
+    return settled;
+}
+
+bool windowWatch::itemArrived(const QString &path)
+{
+    // A file system that shows a moved or copied item late gets half a second.
+    for (int step = 0; !itemExists(path); ++step) {
+        if (step == 10)
+            return false;
+        clock->wait(0.05);
+    }
+    return true;
 }
 
 windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchFolders &folders,
-                                              const QString &oldPath, const QString &newPath)
+                                              const QString &oldPath, const QString &newPath,
+                                              const settledFile *seen)
 {
     const jobObject &job = *target;
-    if (!capacityCheck(newPath))
+    if (!seen)
         return pairEnd::next;
     if (stopButton->isChecked())
         return pairEnd::stop;
+    // Checked a while ago with the rest of the folder: a file touched since
+    // waits for the next pass.
+    const QFileInfo now(newPath);
+    if (now.isSymLink() || !now.isFile() || now.size() != seen->size ||
+        now.lastModified().toMSecsSinceEpoch() != seen->modified)
+        return pairEnd::next;
     const QStringList paths = {oldPath, newPath};
     const QString oldName = QFileInfo(oldPath).fileName();
     const QString newName = QFileInfo(newPath).fileName();
@@ -369,14 +430,12 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     const QString workNew = QDir::toNativeSeparators(QDir(folders.work[1]).filePath(newName));
     if (!moveFileKeepingDate(newPath, workNew))
         return pairEnd::next;
-    clock->wait(0.5);
-    if (!itemExists(workNew))
+    if (!itemArrived(workNew))
         return pairEnd::next;
     const QString workOld = QDir::toNativeSeparators(QDir(folders.work[0]).filePath(oldName));
     // The copy keeps the old file's date: the header and the run monitor show it.
     copyFileKeepingDate(oldPath, workOld);
-    clock->wait(0.5);
-    if (!itemExists(workOld)) {
+    if (!itemArrived(workOld)) {
         // Without its counterpart the new file waits for a later pass.
         returnNewFile(job, folders, workNew);
         return pairEnd::next;
@@ -404,7 +463,7 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     if (failed)
         errorStep(job, folders, *engine, workNew);
     engine.reset();
-    clock->wait(0.5);
+    clock->turn();
     return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
 }
 

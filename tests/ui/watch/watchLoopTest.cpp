@@ -185,6 +185,70 @@ TEST_F(watchLoop, aFileStillGrowingOrEmptyIsLeftForALaterPass)
     EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"empty.pdf"});
 }
 
+TEST_F(watchLoop, aBatchIsCheckedInOneSetOfSamplesAndAFileChangedMeanwhileWaitsForTheNextPass)
+{
+    struct batchCase {
+        const char *what;
+        bool duringCheck;   // else while the pair before it is inspected
+        bool grow;          // else only touched, at the same length
+    };
+    const batchCase cases[] = {
+        {"grown during the check", true, true},
+        {"grown after the check, before its turn", false, true},
+        {"rewritten at the same length after the check", false, false},
+    };
+    for (const batchCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        clock = std::make_shared<fakeClock>();
+        addJob()->sortRule = jobObject::sortByName;
+        for (const char *name : {"a.pdf", "b.pdf", "c.pdf"}) {
+            put(QStringLiteral("W/旧版/") + QString::fromUtf8(name), "old version");
+            put(QStringLiteral("W/新版/") + QString::fromUtf8(name), "new version", 60);
+        }
+        auto change = [&] {
+            const QString file = path(QStringLiteral("W/新版/b.pdf"));
+            if (c.grow) {
+                QFile grown(file);
+                ASSERT_TRUE(grown.open(QIODevice::Append));
+                grown.write("more");
+            } else {
+                QFile touched(file);
+                ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+                touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+            }
+        };
+        if (c.duringCheck) {
+            clock->onWait = [&](int n) {
+                if (n == 3)
+                    change();
+            };
+        } else {
+            inspectionScript first;
+            first.duringRun = change;
+            runner->scripts = {first, inspectionScript()};
+        }
+        startWatching();
+        pass();
+        QStringList inspected;
+        for (const auto &engine : runner->engines)
+            inspected << QFileInfo(engine->inputPaths[1]).fileName();
+        EXPECT_EQ(inspected, (QStringList{"a.pdf", "c.pdf"}));
+        // Three pairs cost the six samples of one check and no wait of their own.
+        EXPECT_EQ(clock->waits, 6);
+        EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
+        EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "[a] 検版完了", "[c] 検版完了"}));
+
+        clock->onWait = nullptr;
+        pass();
+        ASSERT_EQ(runner->engines.size(), 3u) << "the settled file was not taken up";
+        EXPECT_EQ(QFileInfo(runner->engines[2]->inputPaths[1]).fileName(), QStringLiteral("b.pdf"));
+        EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+        runner->engines.clear();
+        TearDown();
+    }
+}
+
 TEST_F(watchLoop, sizeCheckSamplesSixTimesAgainstTheFirstLength)
 {
     put(QStringLiteral("file.pdf"), "12345");
@@ -258,18 +322,16 @@ TEST_F(watchLoop, aNewFileLeftInTheWorkFolderIsPutBackBeforeItIsEmptied)
     EXPECT_TRUE(runner->engines[0]->inputPaths[1].endsWith(QStringLiteral("新版/left.pdf")));
 }
 
-TEST_F(watchLoop, anOldFileGoneBeforeItsCopyLeavesTheNewFileInTheWatchFolder)
+TEST_F(watchLoop, anOldFileThatCannotBeCopiedLeavesTheNewFileInTheWatchFolder)
 {
     addJob();
-    putPair();
-    // Wait 7 follows the move into the work folder, before the old file is copied.
-    clock->onWait = [&](int n) {
-        if (n == 7)
-            QFile::remove(path(QStringLiteral("W/旧版/page.pdf")));
-    };
+    put(QStringLiteral("W/新版/page.pdf"), "new version");
+    // The same-name rule takes whatever bears the name; a folder is no file to copy.
+    QDir().mkpath(path(QStringLiteral("W/旧版/page.pdf")));
     startWatching();
     pass();
     EXPECT_TRUE(runner->engines.empty());
+    EXPECT_LE(clock->waited, 3.0 + 0.5 + 1e-9) << "the missing copy was waited for longer than half a second";
     EXPECT_EQ(read(QStringLiteral("W/新版/page.pdf")), "new version");
     EXPECT_TRUE(logMessages().contains(QStringLiteral("[page.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました")));
 }
@@ -382,14 +444,15 @@ TEST_F(watchLoop, stopDuringAPairFinishesThePairAndTakesNoFurtherFile)
     addJob()->sortRule = jobObject::sortByName;
     putPair(QStringLiteral("a.pdf"));
     putPair(QStringLiteral("b.pdf"));
-    clock->onWait = [&](int n) {
-        if (n == 7)   // after the move into the work folder
+    // The event loop's turn after the first pair.
+    clock->onTurn = [&](int) {
+        if (runner->engines.size() == 1 && window().btnRun()->isChecked())
             window().btnStop()->click();
     };
     startWatching();
     pass();
     ASSERT_EQ(runner->engines.size(), 1u);
-    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "監視処理を停止", "[a] 検版完了"}));
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "[a] 検版完了", "監視処理を停止"}));
     EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
     EXPECT_FALSE(window().watchTimer()->isActive());
     EXPECT_TRUE(window().btnSelf()->isEnabled());
@@ -427,8 +490,8 @@ TEST_F(watchLoop, closeDuringAPassLetsThePairFinishThenWritesTheLogAndCloses)
     putPair(QStringLiteral("a.pdf"));
     putPair(QStringLiteral("b.pdf"));
     window().show();
-    clock->onWait = [&](int n) {
-        if (n == 7)   // the pair has been moved into the work folder
+    clock->onTurn = [&](int) {
+        if (runner->engines.size() == 1 && !window().closeDeferred())
             window().close();
     };
     startWatching();

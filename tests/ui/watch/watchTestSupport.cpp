@@ -12,10 +12,19 @@
 void fakeClock::wait(double seconds)
 {
     ++waits;
+    waited += seconds;
     current = current.addMSecs(qint64(seconds * 1000));
     QCoreApplication::processEvents();
     if (onWait)
         onWait(waits);
+}
+
+void fakeClock::turn()
+{
+    ++turns;
+    QCoreApplication::processEvents();
+    if (onTurn)
+        onTurn(turns);
 }
 
 namespace {

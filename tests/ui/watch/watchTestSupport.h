@@ -17,16 +17,21 @@
 #include <vector>
 
 // A clock whose waits take no real time: each wait turns the event loop once,
-// moves the time on and then runs `onWait` with the wait's number (from 1).
-// Its timers tick once an hour, so only the tests run the handlers.
+// moves the time on and then runs `onWait` with the wait's number (from 1);
+// each bare turn of the event loop runs `onTurn` alike. Its timers tick once
+// an hour, so only the tests run the handlers.
 class fakeClock : public watchClock {
 public:
     QDateTime current = QDateTime(QDate(2026, 12, 31), QTime(12, 0), Qt::LocalTime);
     int waits = 0;
+    double waited = 0;   // seconds
+    int turns = 0;
     int tick = 3600 * 1000;
     std::function<void(int)> onWait;
+    std::function<void(int)> onTurn;
 
     void wait(double seconds) override;
+    void turn() override;
     QDateTime now() const override { return current; }
     int tickMilliseconds() const override { return tick; }
 };
