@@ -127,6 +127,8 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
     ASSERT_TRUE(store().appOutput(config, QString()));
     ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/doc.pdf")), document("")));
     ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/bad.pdf")), document("")));
+    // What an earlier failure of the same name left, and nowhere else.
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/エラー/bad.pdf")), "an earlier failure"));
 
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::MergedChannels);
@@ -146,7 +148,7 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
     const bool done = QTest::qWaitFor(
         [&] {
             return filesIn(path(QStringLiteral("W/新版"))).isEmpty() && filesIn(path(QStringLiteral("save"))).size() == 1 &&
-                   QFileInfo::exists(path(QStringLiteral("W/エラー/bad.pdf")));
+                   QFileInfo::exists(path(QStringLiteral("W/エラー/bad(2).pdf")));
         },
         180000);
     EXPECT_TRUE(done) << "watch folder: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
@@ -154,7 +156,8 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"});
     EXPECT_EQ(readAll(path(QStringLiteral("W/旧版/doc.pdf"))), changed) << "the new version was not filed into 旧版";
     EXPECT_EQ(filesIn(path(QStringLiteral("W/旧版"))), (QStringList{"bad.pdf", "doc.pdf"}));
-    EXPECT_EQ(readAll(path(QStringLiteral("W/エラー/bad.pdf"))), "not a document");
+    EXPECT_EQ(readAll(path(QStringLiteral("W/エラー/bad.pdf"))), "an earlier failure") << "the first failed file is lost";
+    EXPECT_EQ(readAll(path(QStringLiteral("W/エラー/bad(2).pdf"))), "not a document");
     int stocked = 0;
     for (const QFileInfo &day : QDir(path(QStringLiteral("stock"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         stocked += int(filesIn(day.filePath()).size());
@@ -177,6 +180,9 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
                entry->message.size() > QStringLiteral("[bad] ").size();
     });
     EXPECT_TRUE(badLogged) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("error 週刊誌 [bad.pdf] エラーフォルダに同じ名前のファイルがあるため「bad(2).pdf」として移動しました")))
+        << messages.join(u'\n').toStdString();
     EXPECT_FALSE(messages.contains(QStringLiteral(" 監視処理を開始"))) << "an entry for the screen only reached the file";
 }
 

@@ -22,6 +22,11 @@ inline const QString linkSkipped = QStringLiteral("リンクのため処理し�
 inline const QString returnedToNew = QStringLiteral("作業フォルダに残っていた新版ファイルを新版フォルダに戻しました");
 inline const QString returnedToError = QStringLiteral("作業フォルダに残っていた新版ファイルをエラーフォルダに移動しました");
 inline const QString returnFailed = QStringLiteral("作業フォルダに残っていた新版ファイルを戻せませんでした");
+// A failed file that finds its name taken in the error folder.
+inline QString errorFileRenamed(const QString &given)
+{
+    return QStringLiteral("エラーフォルダに同じ名前のファイルがあるため「") + given + QStringLiteral("」として移動しました");
+}
 inline const QString closeSelfFirst =
     QStringLiteral("自動検版を実行するには手動検版ウィンドウを閉じる必要があります。");
 

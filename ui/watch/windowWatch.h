@@ -154,6 +154,8 @@ private:
     bool recoverWorkFiles(const jobObject &job, const watchFolders &folders);
     bool emptyWorkFolders(const jobObject &job, const watchFolders &folders);
     bool returnNewFile(const jobObject &job, const watchFolders &folders, const QString &path);
+    // Moves a file into "エラー" under its name, or a free one (logged) when that is taken.
+    bool moveToErrorFolder(const jobObject &job, const watchFolders &folders, const QString &path);
     void fillSorter(int index, const jobObject &job, const QString &folder);
     // The new file's counterpart, or empty; `link` tells that the item of the
     // new file's name in "旧版" is a link.

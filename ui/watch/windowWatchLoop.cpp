@@ -180,12 +180,27 @@ bool windowWatch::returnNewFile(const jobObject &job, const watchFolders &folder
         return true;
     }
     // A newer file of the name came meanwhile: this one waits in "エラー".
-    if (ensureFolder(folders.error, false) && moveFileKeepingDate(path, freeNameIn(folders.error, name))) {
+    if (moveToErrorFolder(job, folders, path)) {
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnedToError), true, true);
         return true;
     }
     appendLog(job.name, watchMessages::aboutFile(name, watchMessages::returnFailed), true, true);
     return false;
+}
+
+bool windowWatch::moveToErrorFolder(const jobObject &job, const watchFolders &folders, const QString &path)
+{
+    if (!ensureFolder(folders.error, false))
+        return false;
+    // A file of an earlier failure keeps its name: it may be the only copy of its version.
+    const QString name = QFileInfo(path).fileName();
+    const QString target = freeNameIn(folders.error, name);
+    if (!moveFileKeepingDate(path, target))
+        return false;
+    const QString given = QFileInfo(target).fileName();
+    if (given != name)
+        appendLog(job.name, watchMessages::aboutFile(name, watchMessages::errorFileRenamed(given)), true, true);
+    return true;
 }
 
 bool windowWatch::recoverWorkFiles(const jobObject &job, const watchFolders &folders)
@@ -477,14 +492,6 @@ void windowWatch::errorStep(const jobObject &job, const watchFolders &folders, b
               true, true);
     if (!itemExists(newFile))
         return;
-    const QString name = QFileInfo(newFile).fileName();
-    if (ensureFolder(folders.error, false)) {
-        const QString target = QDir(folders.error).filePath(name);
-        const QFileInfo earlier(target);
-        if (earlier.isSymLink() || earlier.isFile())
-            QFile::remove(target);
-        if (!itemExists(target) && moveFileKeepingDate(newFile, target))
-            return;
-    }
-    returnNewFile(job, folders, newFile);
+    if (!moveToErrorFolder(job, folders, newFile))
+        returnNewFile(job, folders, newFile);
 }

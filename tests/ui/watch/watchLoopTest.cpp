@@ -142,17 +142,23 @@ TEST_F(watchLoop, everyFailureEndsInTheErrorFolderWithItsMessage)
         if (c.noSetting)
             job->saves.clear();
         putPair();
-        // An earlier failure of the same name is replaced.
+        // An earlier failure of the same name keeps its file; this one takes a free name.
         put(QStringLiteral("W/エラー/page.pdf"), "earlier failure");
         runner->scripts = {c.script};
         startWatching();
         pass();
         ASSERT_EQ(runner->engines.size(), 1u);
-        EXPECT_EQ(logMessages().last(), QStringLiteral("[page] ") + QString::fromUtf8(c.message));
-        EXPECT_TRUE(core()->logs.back()->error);
+        ASSERT_GE(core()->logs.size(), 2u);
+        const logObject &failure = *core()->logs.end()[-2];
+        EXPECT_EQ(failure.message, QStringLiteral("[page] ") + QString::fromUtf8(c.message));
+        EXPECT_TRUE(failure.error);
+        EXPECT_TRUE(failure.output);
+        EXPECT_EQ(logMessages().last(),
+                  QStringLiteral("[page.pdf] エラーフォルダに同じ名前のファイルがあるため「page(2).pdf」として移動しました"));
         EXPECT_TRUE(core()->logs.back()->output);
-        EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"page.pdf"});
-        EXPECT_EQ(read(QStringLiteral("W/エラー/page.pdf")), "new version");
+        EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), (QStringList{"page(2).pdf", "page.pdf"}));
+        EXPECT_EQ(read(QStringLiteral("W/エラー/page.pdf")), "earlier failure");
+        EXPECT_EQ(read(QStringLiteral("W/エラー/page(2).pdf")), "new version");
         EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"page.pdf"}) << "the old file went";
         EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
         runner->engines.clear();
