@@ -186,3 +186,18 @@ bool settingsIO::logOutput(const std::vector<logRef> &logs, const configRef &con
     }
     return true;
 }
+
+bool settingsIO::logAppend(const logRef &entry, const QString &path)
+{
+    error = 0;
+    QString file;
+    if (!writerFile(logFileName, path, false, file)) {
+        error = errorNoPlace;
+        return false;
+    }
+    if (!entry || (entry->output && !appendLine(file, logLineText(*entry)))) {
+        error = errorFile;
+        return false;
+    }
+    return true;
+}

@@ -15,7 +15,8 @@
 // the data folder, and exported job lists. Every file operation sets `error` to 0
 // first and returns true exactly when it leaves no code there. A read fills the
 // caller's list or object only when it succeeds; a write replaces its file as a
-// whole, so a failed write leaves the earlier file as it was.
+// whole, so a failed write leaves the earlier file as it was. The log file alone
+// also takes single entries at its end as they are made.
 class settingsIO {
 public:
     // Outcome codes of the file operations.
@@ -97,6 +98,11 @@ public:
     virtual QString getLegacyPath();
     virtual bool logInput(std::vector<logRef> &logs, const configRef &config, const QString &path);
     virtual bool logOutput(const std::vector<logRef> &logs, const configRef &config, const QString &path);
+    // Adds one entry's line at the end of the log file, made when missing, and has it on
+    // the disk before returning, so a kill or a crash loses no entry already made. An
+    // entry not to be written leaves the file alone. A line an earlier write left cut
+    // short is dropped first. On false, `error` holds 1001 or 1004.
+    virtual bool logAppend(const logRef &entry, const QString &path);
 
     const settingsContext &context() const { return environment; }
 

@@ -1,6 +1,8 @@
 // Opens the main window on a day's log of many entries, appends entries as
-// the watch loop does and scrolls the list, timing each step up to the end of
-// the list's paint, and prints one JSON line of the figures.
+// the watch loop does (each also to the end of the log file, on the disk of
+// TMPDIR) and scrolls the list, timing each step up to the end of the list's
+// paint, and prints one JSON line of the figures.
+#include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "shared/houseFont.h"
@@ -8,7 +10,9 @@
 #include "ui/watch/windowWatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -64,9 +68,31 @@ int main(int argc, char **argv)
         entry->output = true;
         core()->logs.push_back(entry);
     }
+    // The day's log is in its file too, as the start-up found it, so each append
+    // goes to the end of a file of that many lines.
+    settingsIO().logOutput(core()->logs, core()->config, QString());
+    const qint64 fileBytes = QFileInfo(QDir(core()->applicationDateFolder()).filePath(
+                                           QString::fromLatin1(settingsIO::logFileName)))
+                                 .size();
 
     QElapsedTimer clock;
-    clock.start();
+    // The log file's own share of an append: one line to the end of the file and
+    // onto the disk, through the store as the window calls it.
+    std::vector<double> fileMs;
+    {
+        settingsIO store;
+        auto entry = std::make_shared<logObject>();
+        entry->job = QStringLiteral("週刊誌");
+        entry->message = QStringLiteral("[file] 検版完了");
+        for (int i = 0; i < appends; ++i) {
+            clock.restart();
+            store.logAppend(entry, QString());
+            fileMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        settingsIO().logOutput(core()->logs, core()->config, QString());
+    }
+
+    clock.restart();
     auto *window = new windowWatch;
     window->resize(1280, 900);
     window->show();
@@ -96,11 +122,13 @@ int main(int argc, char **argv)
         scrollMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
 
-    const figures a = summary(appendMs), s = summary(scrollMs);
-    std::printf("{\"entries\": %d, \"rows\": %d, \"open_ms\": %.1f, "
+    const figures a = summary(appendMs), f = summary(fileMs), s = summary(scrollMs);
+    std::printf("{\"entries\": %d, \"log_file_bytes\": %lld, \"rows\": %d, \"open_ms\": %.1f, "
                 "\"append_ms\": {\"median\": %.2f, \"p95\": %.2f, \"slowest\": %.2f}, "
+                "\"file_append_ms\": {\"median\": %.2f, \"p95\": %.2f, \"slowest\": %.2f}, "
                 "\"scroll_ms\": {\"median\": %.2f, \"p95\": %.2f, \"slowest\": %.2f}}\n",
-                entries, list->topLevelItemCount(), openMs, a.median, a.p95, a.slowest, s.median, s.p95, s.slowest);
+                entries, static_cast<long long>(fileBytes), list->topLevelItemCount(), openMs,
+                a.median, a.p95, a.slowest, f.median, f.p95, f.slowest, s.median, s.p95, s.slowest);
     delete window;
     return 0;
 }

@@ -2,8 +2,6 @@
 
 #include "shared/dateText.h"
 
-
-
 namespace settingsDetail {
 
 namespace {
@@ -17,16 +15,20 @@ QByteArray fieldText(QString text)
 
 } // namespace
 
+QByteArray logLineText(const logObject &entry)
+{
+    return fieldText(entry.date) + ',' + fieldText(entry.job) + ',' + fieldText(entry.message) + ',' +
+           convertValue(entry.error, flagToText).toString().toLatin1() + "\r\n";
+}
+
 bool buildLogText(const std::vector<logRef> &logs, QByteArray &text)
 {
     QByteArray lines;
     for (const logRef &entry : logs) {
         if (!entry)
             return false;
-        if (!entry->output)
-            continue;
-        lines += fieldText(entry->date) + ',' + fieldText(entry->job) + ',' + fieldText(entry->message) + ',' +
-                 convertValue(entry->error, flagToText).toString().toLatin1() + "\r\n";
+        if (entry->output)
+            lines += logLineText(*entry);
     }
     text = lines;
     return true;
@@ -71,11 +73,15 @@ std::vector<logRef> readLogText(const QByteArray &text, int64_t keepDays, const 
         qsizetype end = 0;
         while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n')
             ++end;
+        // Every line the server writes ends with its line ending: text after the last one
+        // is a line cut short by a write that never finished, and is passed over.
+        if (end == rest.size())
+            break;
         const QStringView line = rest.left(end);
         qsizetype next = end;
         if (end + 1 < rest.size() && rest[end] == u'\r' && rest[end + 1] == u'\n')
             next = end + 2;
-        else if (end < rest.size())
+        else
             next = end + 1;
         rest = rest.mid(next);
 

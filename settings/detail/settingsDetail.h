@@ -71,6 +71,8 @@ struct logLine {
     QString message;
     bool error = false;
 };
+// One entry's line of the log file, its CR LF included.
+QByteArray logLineText(const logObject &entry);
 // The log file's text: one CR LF line per entry to be written; false on an empty entry.
 bool buildLogText(const std::vector<logRef> &logs, QByteArray &text);
 // A line split as date, job, message and flag: the date ends at the first comma, the job
@@ -79,13 +81,18 @@ bool buildLogText(const std::vector<logRef> &logs, QByteArray &text);
 std::optional<logLine> splitLogLine(QStringView line);
 // Whole days from `date` to `now` on the local clock, rounded down.
 int64_t ageInDays(const QDateTime &date, const QDateTime &now);
-// The entries of a log text that parse and are at most `keepDays` old, in file order.
+// The entries of a log text that parse and are at most `keepDays` old, in file order. Text
+// after the last line ending is a line cut short and is passed over.
 std::vector<logRef> readLogText(const QByteArray &text, int64_t keepDays, const QDateTime &now);
 
 // Reads a whole file; false when it cannot be opened or read, or names a folder.
 bool readWholeFile(const QString &file, QByteArray &bytes);
 // Replaces a file by the text in one atomic step; false leaves the earlier file as it was.
 bool replaceFile(const QString &file, const QByteArray &bytes);
+// Adds a line at the end of a text file, made when missing, and waits until it is on the
+// disk. A line left cut short at the end by an earlier write is dropped first; a write that
+// fails is taken back. False when the file cannot be opened, written or synced.
+bool appendLine(const QString &file, const QByteArray &line);
 
 // The earlier generation's job list; none for a missing document or a failure of the XML layer.
 std::optional<std::vector<legacyJobRef>> JobsInput_legacy(const pugi::xml_document *document);

@@ -4,7 +4,41 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 namespace settingsDetail {
+
+namespace {
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The length of the file up to and with its last line ending; -1 when it cannot be read.
+qint64 wholeLinesLength(QFile &file)
+{
+    constexpr qint64 chunk = 4096;
+    qint64 end = file.size();
+    while (end > 0) {
+        const qint64 start = std::max<qint64>(0, end - chunk);
+        if (!file.seek(start))
+            return -1;
+        const QByteArray bytes = file.read(end - start);
+        if (bytes.size() != end - start)
+            return -1;
+        for (qint64 i = bytes.size(); i-- > 0;) {
+            if (isLineEnd(bytes[i]))
+                return start + i + 1;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+} // namespace
 
 bool readWholeFile(const QString &file, QByteArray &bytes)
 {
@@ -33,6 +67,34 @@ bool replaceFile(const QString &file, const QByteArray &bytes)
         return false;
     }
     return output.commit();
+}
+
+bool appendLine(const QString &file, const QByteArray &line)
+{
+    if (QFileInfo(file).isDir())
+        return false;
+    QFile output(file);
+    if (!output.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    // The last byte tells whether the file ends on a whole line; only after a kill
+    // or a full disk does it not, and then the cut line is searched out and dropped.
+    qint64 end = output.size();
+    if (end > 0) {
+        char last = 0;
+        if (!output.seek(end - 1) || output.read(&last, 1) != 1)
+            return false;
+        if (!isLineEnd(last)) {
+            end = wholeLinesLength(output);
+            if (end < 0 || !output.resize(end))
+                return false;
+        }
+    }
+    // One write of the whole line, so a kill leaves the line whole or not at all.
+    if (!output.seek(end) || output.write(line) != line.size()) {
+        output.resize(end);
+        return false;
+    }
+    return ::fdatasync(output.handle()) == 0;
 }
 
 } // namespace settingsDetail

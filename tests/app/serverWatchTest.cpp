@@ -1,6 +1,6 @@
 // The server program itself, started headless with a jobs file and preferences
 // that start watching by themselves: files dropped into the watch folder come
-// out as saved results, filed inputs and a log file once it is told to end.
+// out as saved results, filed inputs and log entries, which a kill does not lose.
 #include "platform/pdf/pdfFixture.h"
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -113,6 +115,81 @@ protected:
         return job;
     }
 
+    // Jobs and preferences that watch W by themselves after the countdown, and old
+    // versions of the two documents.
+    configRef prepareWatching(const QString &name)
+    {
+        EXPECT_TRUE(store().JobsOutput({watchJob()}, QString()));
+        auto config = std::make_shared<configObject>();
+        config->autoStart = true;
+        config->logDate = 30;
+        EXPECT_TRUE(store().appOutput(config, QString()));
+        EXPECT_TRUE(writeAll(path(QStringLiteral("W/旧版/") + name), document("")));
+        EXPECT_TRUE(writeAll(path(QStringLiteral("W/旧版/bad.pdf")), document("")));
+        return config;
+    }
+
+    // Starts the server and waits until it holds its single-instance lock, whose
+    // file names the holder's process.
+    void startServer()
+    {
+        server.setProcessEnvironment(environment);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(serverProgram(), {});
+        ASSERT_TRUE(server.waitForStarted(30000));
+        const QString pid = QString::number(server.processId());
+        const QString lock = path(QStringLiteral("run"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList files = filesIn(lock);
+                return !files.isEmpty() && readAll(QDir(lock).filePath(files[0])).split('\n')[0] == pid.toLatin1();
+            },
+            60000))
+            << server.readAll().constData();
+        ASSERT_FALSE(server.waitForFinished(2000)) << server.readAll().constData();
+    }
+
+    // Drops a new version of the document and one that is no PDF at all, as an
+    // operator's copy does, and waits out the countdown and the pass, which files
+    // the second into "エラー" under `failedAs`.
+    void dropAndWaitForThePass(const QString &name, const QString &failedAs)
+    {
+        const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/") + name), changed));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/bad.pdf")), "not a document"));
+        const bool done = QTest::qWaitFor(
+            [&] {
+                return filesIn(path(QStringLiteral("W/新版"))).isEmpty() &&
+                       filesIn(path(QStringLiteral("save"))).size() == 1 &&
+                       QFileInfo::exists(path(QStringLiteral("W/エラー/") + failedAs));
+            },
+            180000);
+        EXPECT_TRUE(done) << "watch folder: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
+                          << "\nsave folder: " << filesIn(path(QStringLiteral("save"))).join(u' ').toStdString();
+        EXPECT_EQ(readAll(path(QStringLiteral("W/旧版/") + name)), changed)
+            << "the new version was not filed into 旧版";
+    }
+
+    // The log file's entries, each as its error mark, job and message.
+    QStringList loggedEntries(const configRef &config) const
+    {
+        std::vector<logRef> logs;
+        QStringList entries;
+        if (!store().logInput(logs, config, QString()))
+            return entries;
+        for (const logRef &entry : logs)
+            entries << (entry->error ? "error " : "") + entry->job + " " + entry->message;
+        return entries;
+    }
+
+    static bool badLogged(const QStringList &entries)
+    {
+        return std::any_of(entries.begin(), entries.end(), [](const QString &entry) {
+            const QString start = QStringLiteral("error 週刊誌 [bad] ");
+            return entry.startsWith(start) && entry.size() > start.size();
+        });
+    }
+
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess server;
@@ -120,41 +197,13 @@ protected:
 
 TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScreen)
 {
-    ASSERT_TRUE(store().JobsOutput({watchJob()}, QString()));
-    auto config = std::make_shared<configObject>();
-    config->autoStart = true;
-    config->logDate = 30;
-    ASSERT_TRUE(store().appOutput(config, QString()));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/doc.pdf")), document("")));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/bad.pdf")), document("")));
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
     // What an earlier failure of the same name left, and nowhere else.
     ASSERT_TRUE(writeAll(path(QStringLiteral("W/エラー/bad.pdf")), "an earlier failure"));
-
-    server.setProcessEnvironment(environment);
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(serverProgram(), {});
-    ASSERT_TRUE(server.waitForStarted(30000));
-    // The server is up once it holds its single-instance lock.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(path(QStringLiteral("run"))).isEmpty(); }, 60000))
-        << server.readAll().constData();
-    ASSERT_FALSE(server.waitForFinished(2000)) << server.readAll().constData();
-
-    // Dropped as an operator's copy does: a new version, and one that is no PDF at all.
-    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/bad.pdf")), "not a document"));
-
+    ASSERT_NO_FATAL_FAILURE(startServer());
     // The countdown of a minute, then a pass.
-    const bool done = QTest::qWaitFor(
-        [&] {
-            return filesIn(path(QStringLiteral("W/新版"))).isEmpty() && filesIn(path(QStringLiteral("save"))).size() == 1 &&
-                   QFileInfo::exists(path(QStringLiteral("W/エラー/bad(2).pdf")));
-        },
-        180000);
-    EXPECT_TRUE(done) << "watch folder: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
-                      << "\nsave folder: " << filesIn(path(QStringLiteral("save"))).join(u' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(dropAndWaitForThePass(QStringLiteral("doc.pdf"), QStringLiteral("bad(2).pdf")));
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"});
-    EXPECT_EQ(readAll(path(QStringLiteral("W/旧版/doc.pdf"))), changed) << "the new version was not filed into 旧版";
     EXPECT_EQ(filesIn(path(QStringLiteral("W/旧版"))), (QStringList{"bad.pdf", "doc.pdf"}));
     EXPECT_EQ(readAll(path(QStringLiteral("W/エラー/bad.pdf"))), "an earlier failure") << "the first failed file is lost";
     EXPECT_EQ(readAll(path(QStringLiteral("W/エラー/bad(2).pdf"))), "not a document");
@@ -169,21 +218,54 @@ TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScr
     EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server.exitCode(), 0) << server.readAll().constData();
 
-    std::vector<logRef> logs;
-    ASSERT_TRUE(store().logInput(logs, config, QString())) << "no log file was written";
-    QStringList messages;
-    for (const logRef &entry : logs)
-        messages << (entry->error ? "error " : "") + entry->job + " " + entry->message;
-    EXPECT_TRUE(messages.contains(QStringLiteral("週刊誌 [doc] 検版完了"))) << messages.join(u'\n').toStdString();
-    const bool badLogged = std::any_of(logs.begin(), logs.end(), [](const logRef &entry) {
-        return entry->error && entry->message.startsWith(QStringLiteral("[bad] ")) &&
-               entry->message.size() > QStringLiteral("[bad] ").size();
-    });
-    EXPECT_TRUE(badLogged) << messages.join(u'\n').toStdString();
-    EXPECT_TRUE(messages.contains(
+    const QStringList logged = loggedEntries(config);
+    ASSERT_FALSE(logged.isEmpty()) << "no log file was written";
+    EXPECT_TRUE(logged.contains(QStringLiteral("週刊誌 [doc] 検版完了"))) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(badLogged(logged)) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.contains(
         QStringLiteral("error 週刊誌 [bad.pdf] エラーフォルダに同じ名前のファイルがあるため「bad(2).pdf」として移動しました")))
-        << messages.join(u'\n').toStdString();
-    EXPECT_FALSE(messages.contains(QStringLiteral(" 監視処理を開始"))) << "an entry for the screen only reached the file";
+        << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral(" 監視処理を開始"))) << "an entry for the screen only reached the file";
+}
+
+TEST_F(serverWatch, aKilledServerKeepsItsOutcomesInTheLogFileAcrossARestart)
+{
+    // A comma in the document's name must not split its entry when it is read back.
+    const configRef config = prepareWatching(QStringLiteral("k_com,ma.pdf"));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(dropAndWaitForThePass(QStringLiteral("k_com,ma.pdf"), QStringLiteral("bad.pdf")));
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"k_com,ma.tif"});
+    // The outcomes are on the disk as soon as they are logged; the kill waits a little for them.
+    const auto bothLogged = [&] {
+        const QStringList logged = loggedEntries(config);
+        return logged.contains(QStringLiteral("週刊誌 [k_com,ma] 検版完了")) && badLogged(logged);
+    };
+    const bool logged = QTest::qWaitFor(bothLogged, 20000);
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished(30000));
+    EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
+
+    const QString logFile = QDir(dataFolder()).filePath(QString::fromLatin1(settingsIO::logFileName));
+    const QByteArray afterKill = readAll(logFile);
+    const QStringList entries = loggedEntries(config);
+    EXPECT_TRUE(logged) << "the running server had not written its outcomes";
+    EXPECT_TRUE(entries.contains(QStringLiteral("週刊誌 [k_com,ma] 検版完了"))) << entries.join(u'\n').toStdString();
+    EXPECT_TRUE(badLogged(entries)) << entries.join(u'\n').toStdString();
+    EXPECT_EQ(entries.size(), 2) << entries.join(u'\n').toStdString();
+
+    // A line the kill might have cut short: the restart reads past it and its close
+    // writes the entries it read, without it.
+    QFile cut(logFile);
+    ASSERT_TRUE(cut.open(QIODevice::Append));
+    cut.write(QStringLiteral("2026/12/31 23:59:59,週刊誌,[x,y] 検").toUtf8());
+    cut.close();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // Time for the start-up to read the log and open the main window.
+    QTest::qWait(8000);
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    EXPECT_EQ(server.exitCode(), 0) << server.readAll().constData();
+    EXPECT_EQ(readAll(logFile), afterKill) << "the restart lost an entry of the killed run, or kept the cut line";
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(settingsTest, logReaderPassesOverUnreadableLines)
                      "2024/03/14 10:00:00,D,three\r\n"
                      "2024/3/4 1:2:3,E,unpadded,1\n"
                      "2024/03/14 10:00:00,F,lone CR,0\r"
-                     "2024/03/14 10:00:00,G,last line without ending,0");
+                     "2024/03/14 10:00:00,G,[a,b] 検版");
     std::vector<logRef> logs;
     settingsIO io = store();
     ASSERT_TRUE(io.logInput(logs, keep(30), {}));
@@ -122,7 +122,7 @@ TEST_F(settingsTest, logReaderPassesOverUnreadableLines)
     QStringList jobs;
     for (const logRef &log : logs)
         jobs << log->job;
-    EXPECT_EQ(jobs, (QStringList{"A", "E", "F", "G"}));
+    EXPECT_EQ(jobs, (QStringList{"A", "E", "F"})) << "a last line without its ending was cut short by a kill";
     EXPECT_EQ(logs[1]->date, "2024/3/4 1:2:3") << "kept as read";
 }
 
@@ -189,4 +189,87 @@ TEST_F(settingsTest, logFailures)
     EXPECT_FALSE(noFolder.logOutput(logs, keep(10), {}));
     EXPECT_EQ(noFolder.error, settingsIO::errorNoPlace);
     EXPECT_EQ(logs, before);
+}
+
+TEST_F(settingsTest, logAppendAddsEachEntryAsItsOwnLine)
+{
+    settingsIO io = store();
+    ASSERT_TRUE(io.logAppend(entry("2024/03/14 10:00:00", "週刊誌", "[k_com,ma] 検版完了", false), {}));
+    ASSERT_TRUE(io.logAppend(entry("2024/03/14 10:00:01", "Hidden", "監視処理を開始", false, false), {}));
+    ASSERT_TRUE(io.logAppend(entry("2024/03/14 10:00:02", "週刊誌", "[bad] 開けません", true), {}));
+    EXPECT_EQ(io.error, 0);
+    const QByteArray appended = QString("2024/03/14 10:00:00,週刊誌,[k_com,ma] 検版完了,0\r\n"
+                                        "2024/03/14 10:00:02,週刊誌,[bad] 開けません,1\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(readBytes(logFile()), appended) << "the same lines as the whole-file writer's";
+
+    std::vector<logRef> back;
+    ASSERT_TRUE(io.logInput(back, keep(10), {}));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->message, "[k_com,ma] 検版完了") << "a comma in a document name split the entry";
+    EXPECT_TRUE(back[1]->error);
+
+    // The close's whole write replaces what was appended.
+    ASSERT_TRUE(io.logOutput({back[1]}, keep(10), {}));
+    EXPECT_EQ(readBytes(logFile()), QString("2024/03/14 10:00:02,週刊誌,[bad] 開けません,1\r\n").toUtf8());
+}
+
+TEST_F(settingsTest, logAppendDropsALineCutShortBeforeItsOwn)
+{
+    const QByteArray next = "2024/03/14 11:00:00,J,next,0\r\n";
+    const QByteArray whole = "2024/03/14 10:00:00,J,[a] 検版完了,0\r\n";
+    const struct {
+        const char *name;
+        QByteArray before;
+        size_t read;
+        QByteArray after;
+    } cases[] = {
+        {"cut in the message", whole + "2024/03/14 10:00:01,J,[a,b] 検", 1, whole + next},
+        {"cut in the date", whole + "2024/03/1", 1, whole + next},
+        {"cut before the line break", whole + "2024/03/14 10:00:01,J,[c] 検版完了,1", 1, whole + next},
+        {"zeros of a lost write", whole + QByteArray(700, '\0'), 1, whole + next},
+        {"no whole line at all", QByteArray(5000, 'x'), 0, next},
+        {"cut between CR and LF", whole + "2024/03/14 10:00:01,J,m,1\r", 2, whole + "2024/03/14 10:00:01,J,m,1\r" + next},
+        {"a cut line longer than one read back", whole + "2024/03/14 10:00:01,J," + QByteArray(5000, 'y'), 1,
+         whole + next},
+    };
+    for (const auto &c : cases) {
+        writeBytes(logFile(), c.before);
+        std::vector<logRef> read;
+        settingsIO io = store();
+        ASSERT_TRUE(io.logInput(read, keep(10), {})) << c.name;
+        ASSERT_EQ(read.size(), c.read) << c.name << ": a cut line was read, or broke the lines before it";
+        if (c.read > 0) {
+            EXPECT_EQ(read[0]->message, "[a] 検版完了") << c.name;
+        }
+        ASSERT_TRUE(io.logAppend(entry("2024/03/14 11:00:00", "J", "next", false), {})) << c.name;
+        EXPECT_EQ(readBytes(logFile()), c.after) << c.name;
+    }
+}
+
+TEST_F(settingsTest, logAppendFailures)
+{
+    const logRef one = entry("2024/03/14 10:00:00", "J", "m", false);
+    settingsIO io = store();
+    const QString missing = QDir(temporary.path()).filePath("new-log.plist");
+    EXPECT_FALSE(io.logAppend(one, missing));
+    EXPECT_EQ(io.error, settingsIO::errorNoPlace);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    EXPECT_FALSE(io.logAppend(nullptr, {}));
+    EXPECT_EQ(io.error, settingsIO::errorFile);
+
+    const QString folderInPlace = QDir(temporary.path()).filePath("log-folder");
+    QDir().mkpath(folderInPlace);
+    EXPECT_FALSE(io.logAppend(one, folderInPlace));
+    EXPECT_EQ(io.error, settingsIO::errorFile);
+
+    settingsContext gone = context();
+    gone.dataFolder = [this] { return dataFolder + "/nowhere"; };
+    settingsIO noFolder(gone);
+    EXPECT_FALSE(noFolder.logAppend(one, {}));
+    EXPECT_EQ(noFolder.error, settingsIO::errorNoPlace);
+
+    ASSERT_TRUE(io.logAppend(one, {}));
+    EXPECT_EQ(io.error, 0) << "each operation starts from no error";
 }

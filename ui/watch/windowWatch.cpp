@@ -526,12 +526,21 @@ void windowWatch::appendLog(const QString &job, const QString &message, bool err
     entry->output = output;
     core()->logs.push_back(entry);
     logDates.push_back(logDateOf(*entry));
+    // On the disk at once, so that a run that never closes the window keeps its
+    // outcomes; the close still writes the list as a whole. A failure is not reported.
+    if (output)
+        logStore()->logAppend(entry, QString());
 
     QTreeWidgetItem *row = logRow(*entry);
     logList->addTopLevelItem(row);
     logList->setCurrentItem(row);
     logList->scrollToItem(row, QAbstractItemView::PositionAtTop);
     removeLog();
+}
+
+std::unique_ptr<settingsIO> windowWatch::logStore() const
+{
+    return makeStore ? makeStore() : std::make_unique<settingsIO>();
 }
 
 void windowWatch::removeLog()
@@ -690,7 +699,7 @@ void windowWatch::closeEvent(QCloseEvent *event)
     timerStart->stop();
     timerWatch->stop();
     if (core()) {
-        std::unique_ptr<settingsIO> store = makeStore ? makeStore() : std::make_unique<settingsIO>();
+        const std::unique_ptr<settingsIO> store = logStore();
         writeError = store->logOutput(core()->logs, core()->config, QString()) ? 0 : store->error;
     }
     if (const auto &release = watchWindowServices().releaseInstanceLock)

@@ -26,7 +26,8 @@ class settingsIO;
 
 // The server's main window: the job list, the processing log, the watch and
 // stop buttons with the watch loop behind them, the automatic-start countdown
-// and the log file written when it closes, which ends the program.
+// and the log file, which takes each entry to be kept as it is made and the whole
+// list again when the window closes, which ends the program.
 class windowWatch : public QMainWindow {
     Q_OBJECT
 public:
@@ -46,7 +47,7 @@ public:
     int64_t watchTimerValue = 0;
     // This machine's work folder name inside a watch folder's "._TEMP".
     QString machineKey;
-    // Makes the settings store of the log write at close (tests give their own).
+    // Makes the settings store of the log writes (tests give their own).
     std::function<std::unique_ptr<settingsIO>()> makeStore;
 
     // A watch pass is under way (it may have been asked to stop).
@@ -90,8 +91,8 @@ public:
     bool _menuItem_config_Action();
     void Event_EnableMenuItems();
 
-    // One log entry: appended to the log and to the list, shown, and the
-    // entries grown too old dropped.
+    // One log entry: appended to the log, to the log file when it is to be
+    // kept, and to the list, shown, and the entries grown too old dropped.
     void appendLog(const QString &job, const QString &message, bool error, bool output);
     // The information line, repainted at once.
     void infoChange(const QString &text);
@@ -148,6 +149,7 @@ private:
     // Watching, as the menu handlers and the two window buttons see it.
     bool watchingOrInPass() const;
     void setButtonsForState();
+    std::unique_ptr<settingsIO> logStore() const;
 
     bool folderSetUp(const jobObject &job, watchFolders &folders);
     // Puts a new file left in the work folder back; false when one is still there.

@@ -504,7 +504,10 @@ TEST_F(watchLoop, closeDuringAPassLetsThePairFinishThenWritesTheLogAndCloses)
     pass();
     EXPECT_TRUE(window().closeDeferred());
     ASSERT_EQ(runner->engines.size(), 1u);
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/brenkline/brenkline2_logs.plist"))));
+    std::vector<logRef> onDisk;
+    ASSERT_TRUE(settingsIO().logInput(onDisk, core()->config, QString()));
+    ASSERT_EQ(onDisk.size(), 1u) << "the outcome was not on the disk before the window closed";
+    EXPECT_EQ(onDisk[0]->message, QStringLiteral("[a] 検版完了"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 2000)) << "the window did not close";
     EXPECT_EQ(window().logWriteError(), 0);
     std::vector<logRef> written;

@@ -2,6 +2,7 @@
 // and the automatic-start countdown.
 #include "watchTestSupport.h"
 
+#include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "ui/controls/BevelButtonUnity.h"
@@ -73,6 +74,30 @@ TEST_F(watchWindow, logKeepsWholeDaysAndRowsStayInStepWithEntries)
     EXPECT_EQ(logMessages(), rows());
     EXPECT_EQ(rows(1)[2], QString()) << "an empty job name fills the job column";
     EXPECT_EQ(window().listLog()->currentItem(), window().listLog()->topLevelItem(2));
+}
+
+TEST_F(watchWindow, entriesToKeepReachTheLogFileAsTheyAreMadeAndTheCloseWritesTheList)
+{
+    const QString logFile = QStringLiteral("data/brenkline/brenkline2_logs.plist");
+    const logRef old = entryAged(11 * 86400, QStringLiteral("eleven days"));
+    const logRef earlier = entryAged(60, QStringLiteral("read at start"), true);
+    core()->logs = {old, earlier};
+    ASSERT_TRUE(settingsIO().logOutput(core()->logs, core()->config, QString()));
+    const QByteArray atStart = read(logFile);
+    window();
+    ASSERT_EQ(logMessages(), QStringList{"read at start"});
+    EXPECT_EQ(read(logFile), atStart) << "opening the window rewrote the file";
+
+    window().appendLog(QStringLiteral("週刊誌"), QStringLiteral("[k_com,ma] 検版完了"), false, true);
+    const QByteArray line = (dateString(clock->current) + QStringLiteral(",週刊誌,[k_com,ma] 検版完了,0\r\n")).toUtf8();
+    EXPECT_EQ(read(logFile), atStart + line) << "the outcome did not reach the file as it was logged";
+    window().appendLog(QString(), QStringLiteral("監視処理を開始"), false, false);
+    EXPECT_EQ(read(logFile), atStart + line) << "an entry for the screen only reached the file";
+
+    window().close();
+    EXPECT_EQ(window().logWriteError(), 0);
+    EXPECT_EQ(read(logFile), (earlier->date + QStringLiteral(",,read at start,1\r\n")).toUtf8() + line)
+        << "the close did not write the list as it stands";
 }
 
 TEST_F(watchWindow, logListLooksAsDesignedAndNeverSorts)
