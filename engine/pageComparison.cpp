@@ -8,7 +8,7 @@
 #include "engine/markComposition.h"
 #include "engine/parallelRows.h"
 #include "engine/pictureOperations.h"
-#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/tiffRasterReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,10 +145,11 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
         return {};
     const tiffRasterLayout &a = readers[0].layout();
     const tiffRasterLayout &b = readers[1].layout();
-    if (a.tiled || b.tiled || a.planarConfig != 1 || b.planarConfig != 1 || a.width != b.width
+    if (a.tiled != b.tiled || a.planarConfig != b.planarConfig || a.alpha != b.alpha || a.width != b.width
         || a.height != b.height || a.bitsPerSample != b.bitsPerSample || a.samplesPerPixel != b.samplesPerPixel
         || a.photometric != b.photometric || a.extraSamples != b.extraSamples || a.sampleFormat != b.sampleFormat
-        || a.inkSet != b.inkSet || a.height < 1 || readers[0].rowBytes() != readers[1].rowBytes())
+        || a.inkSet != b.inkSet || a.height < 1 || readers[0].rowBytes() < 1
+        || readers[0].rowBytes() != readers[1].rowBytes())
         return {};
     const int64_t height = a.height;
     const int64_t rowBytes = readers[0].rowBytes();
@@ -186,9 +187,9 @@ std::vector<uint8_t> equalRasterRows(const QString &first, const QString &second
         std::fill(equal.begin(), equal.end(), uint8_t(1));
         return equal;
     }
-    // Blocks begin at a strip's first row of both files, where a compressed strip may be entered.
-    int64_t stripRows = std::clamp<int64_t>(a.rowsPerStrip, 1, height);
-    if (b.rowsPerStrip != a.rowsPerStrip)
+    // Blocks begin at the first row of a strip (or a row of tiles) of both files, where it is decoded from.
+    int64_t stripRows = readers[0].rowsPerRead();
+    if (readers[1].rowsPerRead() != stripRows)
         stripRows = height;
     const int64_t strips = (height + stripRows - 1) / stripRows;
     std::atomic<bool> failed{false};

@@ -20,17 +20,14 @@ int64_t pageRaster::open(const QString &path)
     return ok;
 }
 
-// The stored row must be exactly what the classification says it holds; a
-// reader that disagrees would otherwise copy past the row.
+// The row the reader gives must be exactly what the classification says it
+// holds; a reader that disagrees would otherwise copy past the row.
 bool pageRaster::rowFits() const
 {
     const int64_t w = width();
-    int64_t expected = 0;
-    if (reader_.layout().bitsPerSample == 1)
-        expected = (w + 7) / 8;
-    else
-        expected = w * int64_t(reader_.layout().samplesPerPixel);
-    return reader_.rowBytes() == expected;
+    const int64_t samples = kind_.colorSpace == colorSpaceCmyk ? 4 : kind_.colorSpace == colorSpaceRgb ? 3 : 1;
+    const int64_t expected = reader_.layout().bitsPerSample == 1 ? (w + 7) / 8 : w * samples;
+    return reader_.rowSamples() == samples && reader_.rowBytes() == expected;
 }
 
 // Reads the raster's rows in order into `row` and hands each one that lands on
@@ -106,13 +103,13 @@ int64_t pageRaster::drawCmykPicture(QImage &page, int64_t pageWidth, int64_t pag
     const int64_t rowBytes = reader_.rowBytes();
     const int64_t firstColumn = std::max<int64_t>(0, -x0);
     const int64_t lastColumn = std::max(firstColumn, std::min<int64_t>(width(), pageWidth - x0));
-    const int64_t stripRows = std::clamp<int64_t>(layout.rowsPerStrip, 1, std::max<int64_t>(height(), 1));
+    const int64_t stripRows = reader_.rowsPerRead();
     std::atomic<int64_t> failure{ok};
     const auto fail = [&failure](int64_t code) {
         int64_t none = ok;
         failure.compare_exchange_strong(none, code);
     };
-    // A block never holds fewer rows than a strip, so no strip is decoded more than twice.
+    // A block never holds fewer rows than a strip or a row of tiles, so none is decoded more than twice.
     forEachChunk(pageHeight, std::max<int64_t>(64, stripRows), [&](int64_t first, int64_t end) {
         try {
             // Raster rows [rasterFirst, rasterEnd) land on the block's page rows.
@@ -132,9 +129,9 @@ int64_t pageRaster::drawCmykPicture(QImage &page, int64_t pageWidth, int64_t pag
                     fail(unreadable);
                     return;
                 }
-                // Compressed strips are entered at their first row; the block
-                // holding the page's top reads from the raster's first row, as
-                // a reading in one pass would.
+                // Strips and rows of tiles are entered at their first row; the
+                // block holding the page's top reads from the raster's first
+                // row, as a reading in one pass would.
                 const int64_t start = first == 0 ? 0 : rasterFirst - rasterFirst % stripRows;
                 for (int64_t r = start; r < rasterFirst; ++r) {
                     if (!reader.readRow(uint32_t(r), row.data())) {

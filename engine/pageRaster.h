@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/rasterClassification.h"
-#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/tiffRasterReader.h"
 
 #include <QImage>
 #include <QString>

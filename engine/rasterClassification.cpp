@@ -9,7 +9,6 @@ enum : uint16_t {
     photometricMinIsBlack = 1,
     photometricRgb = 2,
     photometricSeparated = 5,
-    planarContiguous = 1,
     sampleFormatUnsigned = 1,
     inkSetCmyk = 1,
     resolutionUnitCentimetre = 3,
@@ -20,20 +19,23 @@ enum : uint16_t {
 bool classifyRaster(const tiffRasterLayout &layout, rasterKind &kind)
 {
     const uint16_t bits = layout.bitsPerSample;
-    if (bits != 1 && bits != 8)
+    if (bits != 1 && bits != 8 && bits != 16)
         return false;
-    // Extra samples (alpha), separate planes and tiles are refused rather than misread.
-    if (layout.extraSamples != 0 || layout.planarConfig != planarContiguous || layout.tiled
-        || layout.sampleFormat != sampleFormatUnsigned || layout.width == 0 || layout.height == 0)
+    if (layout.sampleFormat != sampleFormatUnsigned || layout.width == 0 || layout.height == 0
+        || layout.extraSamples >= layout.samplesPerPixel)
         return false;
-    switch (layout.samplesPerPixel) {
+    // Extra samples (alpha, spot channels) are not colour: the colour samples classify.
+    const int colourSamples = layout.samplesPerPixel - layout.extraSamples;
+    if (bits == 1 && layout.samplesPerPixel != 1)
+        return false;
+    switch (colourSamples) {
     case 4:
-        if (layout.photometric != photometricSeparated || layout.inkSet != inkSetCmyk || bits != 8)
+        if (layout.photometric != photometricSeparated || layout.inkSet != inkSetCmyk)
             return false;
         kind = {colorSpaceCmyk, 4};
         return true;
     case 3:
-        if (layout.photometric != photometricRgb || bits != 8)
+        if (layout.photometric != photometricRgb)
             return false;
         kind = {colorSpaceRgb, 3};
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/tiffRasterReader.h"
 
 #include <cstdint>
 
@@ -18,9 +18,11 @@ struct rasterKind {
 };
 
 // The colour space and page-buffer pixel size of a raster, or false for a
-// layout the engine and the worker cannot read as it is stored: only 8-bit
-// contiguous CMYK ("separated" with the CMYK ink set), 8-bit contiguous RGB,
-// and one sample of 1 or 8 bits (min-is-black grey, min-is-white one-bit) pass.
+// layout the engine and the worker cannot read: the colour samples (extra
+// samples such as alpha or spot channels left out) of 8 or 16 bits must be
+// CMYK ("separated" with the CMYK ink set) or RGB, or one sample of 1, 8 or
+// 16 bits (min-is-black grey, min-is-white one-bit), in strips or tiles,
+// interleaved or in planes.
 bool classifyRaster(const tiffRasterLayout &layout, rasterKind &kind);
 
 // The raster's horizontal resolution in dots per inch, truncated; a missing or

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/tiff/tiffRasterReader.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
-// The first image of a TIFF file as the comparison worker reads it, stored
-// rows in stored order, as the engine's display pictures read them (an
-// Orientation tag is not applied): one-sample files (8-bit grey or 1 bit per
-// pixel, zero black or white) in strips as R, G, B, A bytes, R = G = B the
-// grey with zero black and A full; 8-bit RGB and CMYK with interleaved
-// samples in strips as stored.
+// The first image of a TIFF file as the comparison worker reads it: the rows
+// the engine's display pictures read (tiffRasterReader's, in stored order,
+// an Orientation tag not applied), one-colour-sample rasters (grey or 1 bit
+// per pixel, zero black or white) as R, G, B, A bytes, R = G = B the grey
+// with zero black and A full; RGB and CMYK rows as the reader gives them.
 class tiffBandReader {
 public:
     tiffBandReader();
@@ -24,11 +24,12 @@ public:
     bool open(const QString &path);
     void close();
 
-    int64_t width() const { return imageWidth; }
-    int64_t height() const { return imageHeight; }
-    int samples() const { return samplesPerPixel; }
+    int64_t width() const { return raster.layout().width; }
+    int64_t height() const { return raster.layout().height; }
+    // Colour samples a pixel: 4 for CMYK, whose page is no ink, not white.
+    int samples() const { return raster.rowSamples(); }
     // Bytes per pixel that readRows delivers: 4 (one sample as RGBA), 3 or 4
-    // (as stored); 0 when the image's layout is not one of those above.
+    // (RGB, CMYK); 0 when the image's layout is not one of those above.
     int pixelBytes() const { return deliveredBytes; }
 
     // Hands rows first .. first + count - 1, top first, to take, each as
@@ -37,24 +38,16 @@ public:
     using rowSink = std::function<void(int64_t row, const uint8_t *pixels)>;
     bool readRows(int64_t first, int64_t count, const rowSink &take);
     // The same rows read straight into place (where(row) points at room for a
-    // whole row) when the samples are stored as delivered; through take
+    // whole row) when the reader's rows are as delivered; through take
     // otherwise.
     using rowPlace = std::function<uint8_t *(int64_t row)>;
     bool readRowsInPlace(int64_t first, int64_t count, const rowPlace &where, const rowSink &take);
 
 private:
-    struct handle;
-    std::unique_ptr<handle> tiff;
-    int64_t imageWidth = 0;
-    int64_t imageHeight = 0;
-    int samplesPerPixel = 0;
+    tiffRasterReader raster;
     int deliveredBytes = 0;
-
-    int bitsPerSample = 0;
+    bool oneBit = false;
     bool zeroIsWhite = false;
-
-    bool readScanlines(int64_t first, int64_t count, const rowPlace &where, const rowSink &take);
-    bool readGrey(int64_t first, int64_t count, const rowSink &take);
 };
 
 // The whole first image read at once, as a whole-page reader would: every

@@ -30,7 +30,8 @@ bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const u
     if (layout.photometric == tiffWriteLayout::cmyk)
         TIFFSetField(t, TIFFTAG_INKSET, uint16_t(INKSET_CMYK));
     if (layout.extraSamples > 0) {
-        std::vector<uint16_t> types(size_t(layout.extraSamples), uint16_t(EXTRASAMPLE_UNASSALPHA));
+        std::vector<uint16_t> types(size_t(layout.extraSamples), uint16_t(EXTRASAMPLE_UNSPECIFIED));
+        types[0] = uint16_t(layout.firstExtraKind);
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, uint16_t(layout.extraSamples), types.data());
     }
 
@@ -39,24 +40,28 @@ bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const u
     const size_t rowBytes = (size_t(layout.width) * samplesInPlane * layout.bitsPerSample + 7) / 8;
 
     if (layout.tileSide > 0) {
+        // A side of a multiple of 16 keeps every tile's columns on whole bytes.
         const uint32_t side = uint32_t(layout.tileSide);
+        if (side % 16 != 0)
+            return false;
         TIFFSetField(t, TIFFTAG_TILEWIDTH, side);
         TIFFSetField(t, TIFFTAG_TILELENGTH, side);
-        const size_t pixelBytes = size_t(samplesInPlane) * layout.bitsPerSample / 8;
-        if (pixelBytes == 0 || planes != 1)
-            return false; // tiles are written for whole-byte interleaved pixels only
-        std::vector<uint8_t> tile(size_t(side) * side * pixelBytes);
-        for (int64_t ty = 0; ty < layout.height; ty += side)
-            for (int64_t tx = 0; tx < layout.width; tx += side) {
-                std::fill(tile.begin(), tile.end(), 0);
-                for (int64_t y = ty; y < std::min<int64_t>(ty + side, layout.height); ++y) {
-                    const int64_t n = std::min<int64_t>(side, layout.width - tx);
-                    std::memcpy(tile.data() + size_t(y - ty) * side * pixelBytes,
-                                pixels + size_t(y) * rowBytes + size_t(tx) * pixelBytes, size_t(n) * pixelBytes);
+        const size_t bitsPerPixel = size_t(samplesInPlane) * layout.bitsPerSample;
+        const size_t tileRowBytes = side * bitsPerPixel / 8;
+        std::vector<uint8_t> tile(tileRowBytes * side);
+        for (int plane = 0; plane < planes; ++plane)
+            for (int64_t ty = 0; ty < layout.height; ty += side)
+                for (int64_t tx = 0; tx < layout.width; tx += side) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    const size_t n = (size_t(std::min<int64_t>(side, layout.width - tx)) * bitsPerPixel + 7) / 8;
+                    for (int64_t y = ty; y < std::min<int64_t>(ty + side, layout.height); ++y)
+                        std::memcpy(tile.data() + size_t(y - ty) * tileRowBytes,
+                                    pixels + (size_t(plane) * layout.height + size_t(y)) * rowBytes
+                                        + size_t(tx) * bitsPerPixel / 8,
+                                    n);
+                    if (TIFFWriteTile(t, tile.data(), uint32_t(tx), uint32_t(ty), 0, uint16_t(plane)) < 0)
+                        return false;
                 }
-                if (TIFFWriteTile(t, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0) < 0)
-                    return false;
-            }
         return TIFFFlush(t) == 1;
     }
 

@@ -12,7 +12,9 @@ struct tiffWriteLayout {
     colour photometric = cmyk;
     int samples = 4;            // including extra samples
     int bitsPerSample = 8;
-    int extraSamples = 0;       // trailing samples marked unassociated alpha
+    int extraSamples = 0;       // trailing samples beyond the colour samples
+    int firstExtraKind = 2;     // the first one's TIFF kind (0 unspecified, 1 associated alpha,
+                                // 2 unassociated alpha); the others are unspecified (spot channels)
     bool separatePlanes = false;
     bool lzw = false;
     int64_t rowsPerStrip = 0;   // 0: libtiff's default strip size
@@ -21,6 +23,7 @@ struct tiffWriteLayout {
     bool zeroIsWhite = false;   // grey: min-is-white instead of min-is-black
 };
 
-// Writes pixels (rows top first, each ceil(width x samples x bits / 8) bytes;
-// for separate planes, one whole plane after the other) as a one-image TIFF.
+// Writes pixels (rows top first, each ceil(width x samples x bits / 8) bytes,
+// 16-bit samples in the machine's order; for separate planes, one whole plane
+// after the other) as a one-image TIFF.
 bool writeRasterTiff(const QString &path, const tiffWriteLayout &layout, const uint8_t *pixels);

@@ -1,6 +1,6 @@
 # Bands, worker processes, mark composition, difference count and result files.
 brenk_add_test(engine_comparison_test
-  SOURCES tiffFixture.cpp engineTestSupport.cpp pagePairFixture.cpp
+  SOURCES tiffFixture.cpp ../platform/tiff/storedLayouts.cpp engineTestSupport.cpp pagePairFixture.cpp
           bandSplittingTest.cpp differenceCountTest.cpp markCompositionTest.cpp temporaryResultsTest.cpp
           pageComparisonTest.cpp bandWorkersTest.cpp
   LIBS brenk_engine brenk_raster brenk_pdf brenk_cmyk_tiff brenk_png brenk_edges TIFF::TIFF)

@@ -5,14 +5,16 @@
 #include "engine/temporaryResults.h"
 #include "engineTestSupport.h"
 #include "pagePairFixture.h"
-#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/tiffRasterReader.h"
 #include "platform/tiff/cmykTiffWriter.h"
 #include "tiffFixture.h"
+#include "platform/tiff/storedLayouts.h"
 #include "platform/tiffContents.h"
 #include "workerEngine.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -126,6 +128,49 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
             EXPECT_EQ(QFile::exists(QDir(temporaryFolder()).filePath(bandWorkers::bandFileName(key, j))),
                       j < changedBands)
                 << j;
+    }
+}
+
+// A pair stored in tiles of 16-bit samples in separate planes is inspected,
+// through the real workers, as its plain 8-bit pair: the same count, the same
+// display pictures and the same marked pictures.
+TEST_F(pageComparisonTest, aTiledSixteenBitPairInspectsAsItsPlainPair)
+{
+    const std::vector<QRect> changes = {QRect(20, 100, 3, 3), QRect(40, 180, 3, 3)};
+    const QStringList plain = {inputPath(QStringLiteral("old.tif")), inputPath(QStringLiteral("new.tif"))};
+    ASSERT_TRUE(writePagePair(plain[0], plain[1], pairSpace::cmyk, pageWidth, pageHeight, changes));
+    const storedLayout layout{"16-bit CMYK tiled in separate planes", tiffWriteLayout::cmyk, 16, true, 16, true};
+    QStringList stored;
+    for (const QString &file : plain) {
+        tiffRasterReader reader;
+        ASSERT_TRUE(reader.open(file));
+        const auto rowBytes = size_t(reader.rowBytes());
+        std::vector<uint8_t> pixels(rowBytes * pageHeight);
+        for (uint32_t r = 0; r < pageHeight; ++r)
+            ASSERT_TRUE(reader.readRow(r, pixels.data() + r * rowBytes));
+        stored << inputPath(QFileInfo(file).completeBaseName() + QStringLiteral("_tiled.tif"));
+        ASSERT_EQ(writeStoredLayout(stored.back(), layout, pageWidth, pageHeight, pixels, 1), pixels);
+    }
+    const auto inspected = [](const QStringList &files) {
+        auto engine = std::make_shared<workerEngine>(markingJob(), files, files);
+        EXPECT_TRUE(engine->standby(false));
+        watchingPanel panel(*engine);
+        engine->panel = &panel;
+        engine->run(0);
+        engine->panel = nullptr;
+        return engine;
+    };
+    const auto plainRun = inspected(plain);
+    const auto storedRun = inspected(stored);
+    ASSERT_EQ(plainRun->error, 0) << plainRun->errorMessage().toStdString();
+    ASSERT_EQ(storedRun->error, 0) << storedRun->errorMessage().toStdString();
+    EXPECT_EQ(storedRun->differentList, std::vector<int64_t>{2});
+    EXPECT_EQ(storedRun->differentList, plainRun->differentList);
+    ASSERT_EQ(storedRun->marked.size(), 2u);
+    ASSERT_EQ(plainRun->marked.size(), 2u);
+    for (size_t version = 0; version < 2; ++version) {
+        EXPECT_EQ(storedRun->pictures[version], plainRun->pictures[version]) << version;
+        EXPECT_EQ(storedRun->marked[version], plainRun->marked[version]) << version;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engineTestSupport.h"
 #include "engine/displayTransformStore.h"
+#include "engine/pageRaster.h"
+#include "platform/tiff/storedLayouts.h"
 #include "platform/raster/cmykDisplayTransform.h"
 #include "shared/coreObject.h"
 
@@ -250,9 +252,7 @@ TEST_F(RasterLoadingTest, DisplayTransformSharedWhileItsProfilesStay)
 
 TEST_F(RasterLoadingTest, RefusedPairs)
 {
-    tiffFixture sixteen = solidRaster(4, 4, 3, 2, {});
-    sixteen.bits = 16;
-    sixteen.data.clear();
+    tiffFixture palette = solidRaster(4, 4, 1, 3, {0});
     tiffFixture huge;
     huge.headerOnly = true;
     huge.width = 30000;
@@ -264,7 +264,7 @@ TEST_F(RasterLoadingTest, RefusedPairs)
     const Case cases[] = {
         {"CMYK against RGB", solidRaster(4, 4, 4, 5, {0, 0, 0, 0}), solidRaster(4, 4, 3, 2, {0, 0, 0}), 24},
         {"grey against one-bit", solidRaster(4, 4, 1, 1, {0}), solidRaster(4, 4, 1, 0, {0}), 24},
-        {"RGB against 16-bit: the raster test comes first", solidRaster(4, 4, 3, 2, {0, 0, 0}), sixteen, 19},
+        {"RGB against palette: the raster test comes first", solidRaster(4, 4, 3, 2, {0, 0, 0}), palette, 19},
         {"30001 pixels wide", solidRaster(1, 1, 1, 1, {0}), wide, 25},
         {"declared 30000 x 30001, never decoded", solidRaster(1, 1, 1, 1, {0}), huge, 25},
         {"oversized and a different colour space", solidRaster(1, 1, 3, 2, {0, 0, 0}), huge, 24},
@@ -308,6 +308,8 @@ TEST_F(RasterLoadingTest, PixelsNotInTheFileAreRefusedBeforeAnyPicture)
         uint16_t samples, photometric;
         bool pastTheEnd; // otherwise the uncompressed strip of one byte
         bool brokenIsOld;
+        uint32_t width = 300, height = 200, tileSide = 0;
+        bool oneCodedByte = false;
     };
     const Case cases[] = {
         {"RGB strip past the end of the file, new", 3, 2, true, false},
@@ -315,12 +317,17 @@ TEST_F(RasterLoadingTest, PixelsNotInTheFileAreRefusedBeforeAnyPicture)
         {"CMYK strip past the end of the file", 4, 5, true, false},
         {"grey strip past the end of the file", 1, 1, true, false},
         {"RGB strip shorter than its rows", 3, 2, false, false},
+        {"RGB tile past the end of the file", 3, 2, true, false, 300, 200, 304},
+        {"30000 x 30000 CMYK in a tile past the end of the file", 4, 5, true, true, 30000, 30000, 30000},
+        {"a tile far larger than its page, of one coded byte", 4, 5, true, false, 300, 200, 65536, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         panel.events.clear();
         const QString broken = inputPath(QStringLiteral("broken.tif"));
-        ASSERT_TRUE(c.pastTheEnd ? writeTiffOfNoPixels(broken, 300, 200, c.samples, c.photometric) : cut.write(broken));
+        ASSERT_TRUE(c.pastTheEnd ? writeTiffOfNoPixels(broken, c.width, c.height, c.samples, c.photometric, c.tileSide,
+                                                       c.oneCodedByte)
+                                 : cut.write(broken));
         const QString sound = inputPath(QStringLiteral("sound.tif"));
         const std::vector<uint8_t> pixel(c.samples, 0);
         ASSERT_TRUE(solidRaster(300, 200, c.samples, c.photometric, pixel).write(sound));
@@ -375,6 +382,45 @@ TEST_F(RasterLoadingTest, ResolutionOfTheBaseVersion)
         auto engine = load(a, b, jobAt(0, c.base));
         EXPECT_TRUE(loaded) << c.name;
         EXPECT_EQ(engine->dpi, c.dpi) << c.name;
+    }
+}
+
+// Tiles, planes, 16-bit samples and extra samples are read as the plain file
+// of the same page: its colour space, its display picture and, for CMYK, its
+// page buffer; a picture made in blocks on several threads enters strips and
+// rows of tiles in their middle.
+TEST_F(RasterLoadingTest, StoredLayoutsLoadAsTheirPlainFiles)
+{
+    const int64_t width = 37, height = 150;
+    uint32_t seed = 1;
+    for (const storedLayout &layout : storedLayoutCases()) {
+        SCOPED_TRACE(layout.name);
+        const QString plainFile = inputPath(QStringLiteral("plain.tif"));
+        const QString storedFile = inputPath(QStringLiteral("stored.tif"));
+        const std::vector<uint8_t> pixels = plainPixels(layout, width, height, seed);
+        const std::vector<uint8_t> expected = writeStoredLayout(storedFile, layout, width, height, pixels, seed++);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_TRUE(writePlainLayout(plainFile, layout, width, height, expected));
+        panel.events.clear();
+        auto engine = makeEngine({plainFile, storedFile});
+        engine->panel = &panel;
+        ASSERT_TRUE(engine->tif_readingContent(engine->inputfiles)) << engine->error;
+        const int64_t colorSpace = layout.colour == tiffWriteLayout::cmyk  ? 4
+                                   : layout.colour == tiffWriteLayout::rgb ? 3
+                                   : layout.zeroIsWhite                    ? 1
+                                                                           : 2;
+        EXPECT_EQ(engine->colorSpace, colorSpace);
+        ASSERT_EQ(engine->pictures[1].size(), QSize(int(width), int(height)));
+        EXPECT_EQ(engine->pictures[1], engine->pictures[0]);
+        if (colorSpace == 4) {
+            std::vector<uint8_t> pages[2];
+            for (int i = 0; i < 2; ++i) {
+                pageRaster raster;
+                ASSERT_EQ(raster.open(i == 0 ? plainFile : storedFile), 0);
+                ASSERT_EQ(raster.layCmyk(pages[i], width + 3, height, 2, 0), 0);
+            }
+            EXPECT_EQ(pages[1], pages[0]);
+        }
     }
 }
 

@@ -75,20 +75,36 @@ bool tiffFixture::write(const QString &path) const
     return true;
 }
 
-bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric)
+bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                         uint32_t tileSide, bool oneCodedByte)
 {
     struct entry {
         uint16_t tag, type;
         uint32_t value;
     };
     constexpr uint16_t shortType = 3, longType = 4;
-    const uint32_t stripBytes = uint32_t(std::min<uint64_t>(uint64_t(width) * height * samples, UINT32_MAX));
+    constexpr uint32_t pixelsHere = 1; // marks the entry whose value is where the pixels are said to start
+    const uint64_t across = tileSide ? tileSide : width;
+    const uint64_t down = tileSide ? tileSide : height;
+    const uint32_t pixelBytes = oneCodedByte ? 1 : uint32_t(std::min<uint64_t>(across * down * samples, UINT32_MAX));
     std::vector<entry> entries = {
-        {256, longType, width},     {257, longType, height},   {258, shortType, 8},
-        {259, shortType, 1},        {262, shortType, photometric}, {273, longType, 0},
-        {277, shortType, samples},  {278, longType, height},   {279, longType, stripBytes},
-        {284, shortType, 1},
+        {256, longType, width}, {257, longType, height}, {258, shortType, 8},
+        {259, shortType, uint32_t(oneCodedByte ? 5 : 1)}, {262, shortType, photometric},
     };
+    if (tileSide == 0)
+        entries.push_back({273, longType, pixelsHere});
+    entries.push_back({277, shortType, samples});
+    if (tileSide == 0) {
+        entries.push_back({278, longType, height});
+        entries.push_back({279, longType, pixelBytes});
+    }
+    entries.push_back({284, shortType, 1});
+    if (tileSide != 0) {
+        entries.push_back({322, longType, tileSide});
+        entries.push_back({323, longType, tileSide});
+        entries.push_back({324, longType, pixelsHere});
+        entries.push_back({325, longType, pixelBytes});
+    }
     if (samples == 4)
         entries.push_back({332, shortType, 1});
     QByteArray bytes("II*\0\x08\0\0\0", 8);
@@ -102,8 +118,9 @@ bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, u
         put(e.tag, 2);
         put(e.type, 2);
         put(1, 4);
-        // The strip starts where the file ends.
-        put(e.tag == 273 ? end : e.value, 4);
+        // The pixels start where the file ends, or are the directory's first byte.
+        const bool start = (e.tag == 273 || e.tag == 324) && e.value == pixelsHere;
+        put(start ? (oneCodedByte ? 8 : end) : e.value, 4);
     }
     put(0, 4);
     QFile file(path);

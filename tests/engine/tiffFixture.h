@@ -31,8 +31,11 @@ struct tiffFixture {
 };
 
 // A TIFF of a few hundred bytes whose header declares an 8-bit page in one
-// uncompressed strip that starts at the file's end: none of its pixels is there.
-bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric);
+// uncompressed strip (or one tile of tileSide pixels a side) that starts at
+// the file's end: none of its pixels is there. With oneCodedByte the strip or
+// tile is a single LZW-coded byte inside the file instead.
+bool writeTiffOfNoPixels(const QString &path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                         uint32_t tileSide = 0, bool oneCodedByte = false);
 
 // A file that is not a TIFF at all.
 bool writeJunkFile(const QString &path);

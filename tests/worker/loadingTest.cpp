@@ -1,3 +1,4 @@
+#include "platform/tiff/storedLayouts.h"
 #include "worker/bandLoader.h"
 #include "workerFixtures.h"
 
@@ -116,15 +117,45 @@ TEST(bandLoading, backgroundAndPixelForms)
     }
 }
 
+// Tiles, planes, 16-bit samples and extra samples give the bands of the
+// plain file of the same page, bands that begin inside strips and rows of
+// tiles, placed at any offset; the background follows the colour samples, so
+// an RGB page with alpha stays white around the raster and a CMYK page with
+// spot channels stays without ink.
+TEST(bandLoading, storedLayoutsGiveThePlainFilesBands)
+{
+    QTemporaryDir dir;
+    const int64_t width = 37, height = 45, pageWidth = 44;
+    const struct { int64_t x, y; } offsets[] = {{0, 0}, {-5, 3}, {7, -11}};
+    const struct { int64_t top, rows; } bands[] = {{0, 48}, {13, 9}, {31, 14}};
+    uint32_t seed = 1;
+    for (const storedLayout &layout : storedLayoutCases()) {
+        SCOPED_TRACE(layout.name);
+        const QString plainFile = dir.filePath("plain.tif");
+        const QString storedFile = dir.filePath("stored.tif");
+        const std::vector<uint8_t> pixels = plainPixels(layout, width, height, seed);
+        const std::vector<uint8_t> expected = writeStoredLayout(storedFile, layout, width, height, pixels, seed++);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_TRUE(writePlainLayout(plainFile, layout, width, height, expected));
+        const int64_t pixelByte = layout.colour == tiffWriteLayout::rgb ? 3 : 4;
+        for (auto offset : offsets)
+            for (auto band : bands) {
+                SCOPED_TRACE(testing::Message() << "at " << offset.x << "," << offset.y << " band " << band.top);
+                memoryBlock got, plain;
+                ASSERT_NO_THROW(got = load(storedFile, offset.x, offset.y, pageWidth, band.top, band.rows, pixelByte));
+                ASSERT_NO_THROW(plain = load(plainFile, offset.x, offset.y, pageWidth, band.top, band.rows, pixelByte));
+                EXPECT_EQ(*got, *plain);
+            }
+    }
+}
+
 TEST(bandLoading, refusesWhatTheWorkerDoesNotTake)
 {
     QTemporaryDir dir;
-    tiffWriteLayout planes = layoutOf(tiffWriteLayout::cmyk, 4, 8, false, 0);
-    planes.separatePlanes = true;
-    tiffWriteLayout extra = layoutOf(tiffWriteLayout::rgb, 4, 8, false, 0);
-    extra.extraSamples = 1;
-    tiffWriteLayout tiles = layoutOf(tiffWriteLayout::rgb, 3, 8, false, 0);
-    tiles.tileSide = 16;
+    tiffWriteLayout twoColours = layoutOf(tiffWriteLayout::grey, 2, 8, false, 0);
+    tiffWriteLayout fourBits = layoutOf(tiffWriteLayout::grey, 1, 4, false, 0);
+    tiffWriteLayout alphaOnly = layoutOf(tiffWriteLayout::grey, 1, 8, false, 0);
+    alphaOnly.extraSamples = 1;
     const QString cmyk = writeFixture(dir, "cmyk", layoutOf(tiffWriteLayout::cmyk, 4, 8, false, 1), 8, 60, 1);
     QFile::copy(cmyk, dir.filePath("cut.tif"));
     QFile cut(dir.filePath("cut.tif"));
@@ -144,10 +175,9 @@ TEST(bandLoading, refusesWhatTheWorkerDoesNotTake)
         {"pixelByte that does not fit CMYK", cmyk, 3, 0},
         {"pixelByte that does not fit RGB",
          writeFixture(dir, "rgb", layoutOf(tiffWriteLayout::rgb, 3, 8, false, 0), 8, 8, 2), 4, 0},
-        {"16 bits per sample", writeFixture(dir, "deep", layoutOf(tiffWriteLayout::cmyk, 4, 16, false, 0), 8, 8, 3), 4, 0},
-        {"separate planes", writeFixture(dir, "planes", planes, 8, 8, 4), 4, 0},
-        {"extra samples", writeFixture(dir, "extra", extra, 8, 8, 5), 4, 0},
-        {"tiles", writeFixture(dir, "tiles", tiles, 20, 20, 6), 3, 0},
+        {"two colour samples", writeFixture(dir, "two", twoColours, 8, 8, 3), 4, 0},
+        {"4 bits per sample", writeFixture(dir, "four", fourBits, 8, 8, 4), 4, 0},
+        {"no colour sample beside the alpha", writeFixture(dir, "alpha", alphaOnly, 8, 8, 5), 4, 0},
         {"band rows cut off the file", dir.filePath("cut.tif"), 4, 50},
     };
     for (const Case &c : cases) {

@@ -2,7 +2,7 @@
 
 #include "engine/rasterClassification.h"
 #include "platform/pdf/pdfPagePreview.h"
-#include "platform/raster/tiffRasterReader.h"
+#include "platform/tiff/tiffRasterReader.h"
 #include "shared/fileTypeSets.h"
 
 #include <algorithm>
