@@ -25,6 +25,7 @@
 
 class QWidget;
 class cmykDisplayTransform;
+class pdfBuiltDocument;
 class pdfDocument;
 struct pdfPageAhead;
 struct pdfSideRendering;
@@ -171,6 +172,14 @@ protected:
     // raster file, a blank page of the larger box when the file has fewer
     // pages: the raster's path, or empty with code 18.
     QString pdf_pageRasterization(const QString &file, const pdfPageBox boxes[2], int64_t side, int64_t page);
+    // Whether an image of the open input has a colour table (the entries of
+    // an indexed colour space). Nothing calls it.
+    bool analyzePDFRevasal(pdfDocument &pdf);
+    // Appends a new page to `document` and gives it page `page` (from 1) of
+    // the open input, unscaled. An input with fewer pages leaves the new
+    // page empty and is no failure; a failed import closes the input and
+    // gives False. Nothing calls it.
+    bool pdf_processImport(pdfDocument &pdf, pdfBuiltDocument &document, int64_t page);
 
     // Where a raster of width x height lies on the common page.
     pointRef positionCornerAdjustment(int64_t width, int64_t height) const;

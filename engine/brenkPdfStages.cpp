@@ -6,6 +6,7 @@
 #include "engine/pageMemory.h"
 #include "engine/pdfPageLayout.h"
 #include "engine/rasterClassification.h"
+#include "platform/pdf/pdfBuiltDocument.h"
 #include "platform/pdf/pdfDocument.h"
 #include "platform/raster/iccProfileCheck.h"
 #include "platform/tiff/cmykTiffWriter.h"
@@ -45,6 +46,30 @@ std::optional<pdfPageBox> brenkObject::pdf_boundingbox(const QString &file)
         return std::nullopt;
     }
     return box;
+}
+
+bool brenkObject::analyzePDFRevasal(pdfDocument &pdf)
+{
+    const int images = pdf.imageCount();
+    for (int index = 0; index < images; ++index) {
+        int colours = 0;
+        if (pdf.imageColourCount(index, colours) && colours > 0)
+            return true;
+    }
+    return false;
+}
+
+bool brenkObject::pdf_processImport(pdfDocument &pdf, pdfBuiltDocument &document, int64_t page)
+{
+    // A page that was not appended cannot take the import either.
+    if (document.appendPage()) {
+        if (pdf.pageCount() < page)
+            return true;
+        if (page >= 1 && document.importPage(pdf, int(page - 1)))
+            return true;
+    }
+    pdf.close();
+    return false;
 }
 
 QStringList brenkObject::pdf_adjustedPagesize(const QStringList &files, const pdfPageBox boxes[2])

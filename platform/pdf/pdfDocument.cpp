@@ -1068,6 +1068,8 @@ void pdfDocument::close()
     pageCount_ = 0;
     repaired_ = false;
     pageTreeMapped_ = false;
+    imageObjects_.clear();
+    imagesListed_ = false;
 }
 
 int64_t pdfDocument::openedFiles()

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct fz_context;
 struct pdf_document;
@@ -109,6 +110,15 @@ public:
     bool writeAdjustedPage(int pageIndex, double pageWidth, double pageHeight,
                            double x, double y, const QString& pdfPath);
 
+    // The file's image objects: every stream whose /Subtype is /Image,
+    // whether a page draws it or not, in the order of their object numbers.
+    // An object that cannot be read is no image.
+    int imageCount();
+    // The number of colours in the colour table of image `index`: the
+    // entries of its /Indexed colour space, 0 for an image without one. Only
+    // the image's dictionary is read, never its samples.
+    bool imageColourCount(int index, int& colours);
+
     code error = none;
     QString errorText; // MuPDF's own message for the last failure, if any
 
@@ -116,6 +126,7 @@ public:
     static int64_t openedFiles();
 
 private:
+    friend class pdfBuiltDocument;
     bool fail(code c, const char* message = nullptr);
     bool checkPage(int pageIndex);
 
@@ -124,4 +135,7 @@ private:
     int pageCount_ = 0;
     bool repaired_ = false;
     bool pageTreeMapped_ = false;
+    // The object numbers of the images, found at the first question.
+    std::vector<int> imageObjects_;
+    bool imagesListed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engineTestSupport.h"
 #include "engine/pageMemory.h"
 #include "engine/pdfPageLayout.h"
+#include "platform/pdf/pdfBuiltDocument.h"
 #include "platform/pdf/pdfDocument.h"
 #include "platform/pdf/pdfFixture.h"
 #include "platform/tiffContents.h"
@@ -74,6 +75,8 @@ public:
     using brenkObject::pdf_adjustedPagesize;
     using brenkObject::pdf_boundingbox;
     using brenkObject::pdf_pageRasterization;
+    using brenkObject::analyzePDFRevasal;
+    using brenkObject::pdf_processImport;
 
     std::vector<std::vector<tiffContents>> compared; // per page: old, new
     QStringList comparedFiles;
@@ -585,6 +588,81 @@ TEST_F(PdfPathTest, EachInputIsOpenedOncePerInspection)
     failing->run(0);
     EXPECT_EQ(failing->error, 18);
     EXPECT_EQ(openDescriptorsOf(files), 0);
+}
+
+// A one-page document with one 1 x 1 image object in each colour space.
+std::string documentWithImages(const std::vector<std::string> &spaces)
+{
+    pdfText pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    for (const std::string &space : spaces)
+        pdf.addStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace " + space,
+                      std::string(4, '\x40'));
+    const int content = pdf.addStream("", "0 0 0 1 k 0 0 10 10 re f");
+    const int page = pdf.add("<< /Type /Page /Parent " + pdfText::ref(tree) + " /MediaBox [0 0 100 100] /Contents "
+                             + pdfText::ref(content) + " >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + pdfText::ref(tree) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + pdfText::ref(page) + "] /Count 1 >>");
+    return pdf.build(catalog);
+}
+
+// The two PDF operations that no step calls: whether an input holds an image
+// with a colour table, and a page of an input appended to a built document.
+TEST_F(PdfPathTest, ImageCheckAndPageImport)
+{
+    auto engine = engineFor({});
+    struct imageCase {
+        const char *name;
+        std::vector<std::string> spaces;
+        bool found;
+    };
+    const imageCase cases[] = {
+        {"no image", {}, false},
+        {"images without a table", {"/DeviceCMYK", "/DeviceGray"}, false},
+        {"a table after an image without one", {"/DeviceCMYK", "[/Indexed /DeviceRGB 1 <000000FFFFFF>]"}, true},
+    };
+    for (const imageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdfDocument input;
+        ASSERT_TRUE(input.open(file(QStringLiteral("images.pdf"), documentWithImages(c.spaces))));
+        EXPECT_EQ(engine->analyzePDFRevasal(input), c.found);
+    }
+
+    std::vector<fixturePage> pages;
+    for (int p = 0; p < 3; ++p)
+        pages.push_back({"/MediaBox [0 0 200 100]", "0 0 0 1 k " + std::to_string(p * 20) + " 0 10 10 re f"});
+    pdfDocument input;
+    ASSERT_TRUE(input.open(pdf(QStringLiteral("three.pdf"), pages)));
+    pdfBuiltDocument built;
+    EXPECT_TRUE(engine->pdf_processImport(input, built, 2));
+    EXPECT_TRUE(engine->pdf_processImport(input, built, 4)) << "a page the input lacks is no failure";
+    EXPECT_TRUE(input.isOpen());
+    EXPECT_FALSE(engine->pdf_processImport(input, built, 0)) << "there is no page 0";
+    EXPECT_FALSE(input.isOpen()) << "a failed import closes the input";
+    EXPECT_EQ(engine->error, 0);
+    EXPECT_EQ(built.pageCount(), 3);
+
+    const QString path = inputPath(QStringLiteral("built.pdf"));
+    ASSERT_TRUE(built.save(path));
+    pdfDocument copy;
+    ASSERT_TRUE(copy.open(path));
+    ASSERT_EQ(copy.pageCount(), 3);
+    pdfPageBox box;
+    ASSERT_TRUE(copy.pageBox(0, box));
+    EXPECT_DOUBLE_EQ(box.width, 200);
+    EXPECT_DOUBLE_EQ(box.height, 100);
+    pdfRaster imported;
+    ASSERT_TRUE(copy.renderPage(0, 72, imported));
+    for (int x : {0, 20, 40})
+        EXPECT_EQ(imported.pixel(x + 5, 95)[3] > 127, x == 20) << "only the second page's square at " << x;
+    for (int p : {1, 2}) {
+        ASSERT_TRUE(copy.pageBox(p, box));
+        EXPECT_DOUBLE_EQ(box.width, 595) << p;
+        pdfRaster empty;
+        ASSERT_TRUE(copy.renderPage(p, 10, empty));
+        EXPECT_TRUE(std::all_of(empty.samples.begin(), empty.samples.end(), [](uint8_t v) { return v == 0; })) << p;
+    }
 }
 
 // A page whose inspection needs more memory than the system has available
