@@ -15,6 +15,8 @@
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_macintosh.h"
 #include "ui/jobs/windowJob.h"
+#include "ui/offset/windowOffset.h"
+#include "ui/preset/presetContainer.h"
 #include "ui/watch/watchNeighbours.h"
 #include "ui/watch/windowWatch.h"
 
@@ -61,6 +63,9 @@ void installWatchServices()
     services.showAbout = [](QWidget *opener) { windowInfo::showModal(opener); };
     windowJob::aboutOpener() = [](QWidget *opener) { windowInfo::showModal(opener); };
     services.editPreferences = [](QWidget *opener, const configRef &config) { return winConfig::edit(opener, config); };
+    // Every parameter panel's fine-adjustment button opens the offset editor, wherever it is shown.
+    presetContainer::setOffsetEditor(openOffsetEditor);
+    windowOffset::setAboutOpener([](QWidget *opener) { windowInfo::showModal(opener); });
     services.releaseInstanceLock = [] {
         if (appMutex())
             appMutex()->Leave();

@@ -25,7 +25,7 @@ public:
 };
 
 // Gives the watch window the shell's About and preferences windows, pictures,
-// version and single-instance lock.
+// version and single-instance lock, and the parameter panels their offset editor.
 void installWatchServices();
 
 // The application object, typed; null before it exists.

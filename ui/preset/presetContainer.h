@@ -77,8 +77,8 @@ public:
     void setTemplate(const jobRef &templateJob);
     void setDrops(dropFileSource *oldDrop, dropFileSource *newDrop);
 
-    // Who opens the offset editor for every panel; none by default, and the
-    // button that would ask for it is never shown.
+    // Who opens the offset editor for every panel; the server sets it as it
+    // starts, and the button that asks for it is hidden unless a host shows it.
     static void setOffsetEditor(offsetEditorOpener opener);
 
     // True while setJob or setTemplate puts values into the controls.
