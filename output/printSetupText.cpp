@@ -143,6 +143,21 @@ bool applyPrintSetup(const printSetup &setup, QPrinter &printer)
     return true;
 }
 
+bool applyQueueDefaults(const QPrinterInfo &queue, QPrinter &printer)
+{
+    if (queue.isNull())
+        return false;
+    printer.setPrinterName(queue.printerName());
+    // Qt keeps the paper of the printer it had before where the new queue knows it too.
+    const QPageSize paper = queue.defaultPageSize();
+    if (paper.isValid())
+        printer.setPageSize(paper);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setCopyCount(1);
+    printer.setDuplex(queue.defaultDuplexMode());
+    return true;
+}
+
 QString orientationText(const printSetup &setup)
 {
     return setup.orientation == QPageLayout::Landscape ? QStringLiteral("横向き") : QStringLiteral("縦向き");

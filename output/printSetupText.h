@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,9 @@ printSetup printSetupOf(const QPrinter &printer);
 // Puts the setup on a printer: false when its queue or its paper is unknown,
 // so that nothing prints on another printer or paper than the one remembered.
 bool applyPrintSetup(const printSetup &setup, QPrinter &printer);
+// Puts a queue with its own default paper and duplex on a printer, upright,
+// one copy: false when the queue is unknown.
+bool applyQueueDefaults(const QPrinterInfo &queue, QPrinter &printer);
 
 // The display texts of a setup: "縦向き" or "横向き", and the scale ("100%": Qt has no scale of its own).
 QString orientationText(const printSetup &setup);

@@ -105,16 +105,17 @@ bool resultPrintOperation::printerOpen(const saveRef &save)
     if (!psave)
         return false;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (psave->printString.isEmpty()) {
-        const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
-        if (fallback.isNull())
+    if (const std::optional<printSetup> remembered = parsePrintSetup(psave->printString)) {
+        if (!applyPrintSetup(*remembered, *printer))
             return false;
-        printer->setPrinterName(fallback.printerName());
     } else {
-        // A text that cannot be read names no printer: nothing is printed
-        // rather than printing on whatever printer is the default.
-        const std::optional<printSetup> remembered = parsePrintSetup(psave->printString);
-        if (!remembered || !applyPrintSetup(*remembered, *printer))
+        // Nothing remembered that this server can read (nothing at all, or a
+        // setup another system wrote): the setting's printer on its own
+        // defaults, the default printer when the setting names none. A named
+        // printer that has gone prints nothing rather than on another one.
+        const QPrinterInfo queue = psave->printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                                : QPrinterInfo::printerInfo(psave->printerName);
+        if (queue.isNull() || !applyQueueDefaults(queue, *printer))
             return false;
     }
     setup = std::move(printer);

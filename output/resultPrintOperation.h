@@ -48,9 +48,10 @@ public:
     // confirmation writes the chosen setup, printer and paper into the
     // setting. False when cancelled; the setting is then untouched.
     bool pageSetupDialog(QWidget *parent, bool frameworkDialog);
-    // Opens a job on the setting's remembered printer without a dialog: the
-    // default printer when nothing is remembered; false when the remembered
-    // text cannot be read or its printer or paper no longer exists.
+    // Opens a job on the setting's remembered printer without a dialog. With
+    // nothing remembered that can be read, the setting's printerName on that
+    // queue's defaults (the default printer when the name is empty). False
+    // when the printer to print on, or a remembered paper, no longer exists.
     bool printerOpen(const saveRef &save);
     // Shows the print dialog owned by `parent` on this object's setup (the
     // defaults at first, the last choices afterwards) and opens the job it

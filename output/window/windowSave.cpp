@@ -1,5 +1,6 @@
 #include "output/window/windowSave.h"
 
+#include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
 #include "shared/fileItems.h"
 #include "ui/controls/CheckBoxUnity.h"
@@ -361,7 +362,9 @@ void windowSave::controllsUpdate()
     rotateBox->setChecked(psave->printRotate);
     // Any fit but 1 prints at the picture's own size, which member 0 stands for.
     resizeRadios[psave->printFit == 1 ? 1 : 0]->setChecked(true);
-    if (!psave->printerName.isEmpty())
+    // A setup this server cannot read (one another system wrote) is not remembered: printing uses the
+    // printer's own defaults, so the printer is not shown as remembered either.
+    if (!psave->printerName.isEmpty() && parsePrintSetup(psave->printString))
         showRememberedPrinter();
 }
 

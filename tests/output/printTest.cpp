@@ -158,15 +158,32 @@ TEST_F(printTest, sheetsFollowTheChosenRangeCopiesAndDifferences)
     }
 }
 
+namespace {
+
+// A printer setup as another system keeps it: a device mode whose name is
+// UTF-16 and whose fields are binary, no text this server can read.
+QByteArray foreignSetup(const QString &printer)
+{
+    QByteArray setup(reinterpret_cast<const char *>(printer.utf16()), printer.size() * 2);
+    setup.resize(64, '\0');
+    setup.append("\x01\x04\x00\x05\xdc\x00\xff\xfe\x01\x00\x09\x00", 12);
+    return setup;
+}
+
+} // namespace
+
 TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
 {
     struct testCase {
         const char *what;
         QByteArray printString;
+        QString printerName;
     };
+    const QString gone = QStringLiteral("brenk_gone_printer");
     const std::vector<testCase> cases = {
-        {"a printer that no longer exists", QByteArray(R"({"version":1,"printer":"brenk_gone_printer"})")},
-        {"a setup text it cannot read", QByteArray("DEVMODE\x01\x02")},
+        {"a printer that no longer exists", QByteArray(R"({"version":1,"printer":"brenk_gone_printer"})"), gone},
+        {"a foreign setup on a printer that no longer exists", foreignSetup(gone), gone},
+        {"nothing remembered on a printer that no longer exists", QByteArray(), gone},
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +191,7 @@ TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
         auto setting = std::make_shared<saveObject>();
         setting->printEnabled = true;
         setting->printString = c.printString;
+        setting->printerName = c.printerName;
         EXPECT_FALSE(engine->print(setting, false, nullptr));
         EXPECT_EQ(engine->error, 30);
     }
@@ -269,4 +287,38 @@ TEST_F(printTest, theEnginePrintsThroughCups)
             EXPECT_NEAR(down, 121, 3);
         }
     }
+}
+
+TEST_F(printTest, aSetupAnotherSystemWrotePrintsOnTheNamedPrinterWithItsDefaults)
+{
+    if (QPrinterInfo::printerInfo(testQueue).isNull())
+        GTEST_SKIP() << "no CUPS queue " << testQueue.toStdString()
+                     << ": scripts/print-queue.sh sets it up (as root, with cups and cups-pdf installed)";
+    auto setting = std::make_shared<saveObject>();
+    setting->printEnabled = true;
+    setting->printerName = testQueue;
+    setting->paperName = QStringLiteral("A3");
+    setting->printString = foreignSetup(testQueue);
+    const QByteArray kept = setting->printString;
+
+    resultPrintOperation shown;
+    shown.setSaveObject(setting);
+    EXPECT_TRUE(shown.printerName.isEmpty()) << "a setup that cannot be read shows nothing remembered";
+
+    // Four pages, so that the job is told apart from the other tests' on the same queue.
+    auto engine = widthCodedInspection(4);
+    const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
+    EXPECT_EQ(engine->error, 0);
+    const QString printed = waitForPrintedFile(before, 4, 60);
+    ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
+    const std::vector<printedPage> pages = printedPages(printed);
+    ASSERT_EQ(pages.size(), 4u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        // The queue's own paper, A4 upright, not the paper name the setting shows.
+        EXPECT_NEAR(pages[i].width, 595.3, 2);
+        EXPECT_NEAR(pages[i].height, 841.9, 2);
+        EXPECT_EQ(pageOfRun(pages[i].inkedRow), int(i));
+    }
+    EXPECT_EQ(setting->printString, kept) << "printing leaves the remembered bytes as they were";
 }

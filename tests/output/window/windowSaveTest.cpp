@@ -203,6 +203,14 @@ TEST(windowSave, aStoredSettingLoadsIntoItsControls)
              EXPECT_EQ(w.texPrinterName()->text(), QStringLiteral("office"));
              EXPECT_EQ(w.texPaperName()->text(), QStringLiteral("A3"));
          }},
+        {"a setup another system wrote is not shown as remembered",
+         [](saveObject &s) {
+             s.printEnabled = true;
+             s.printerName = QStringLiteral("office");
+             s.paperName = QStringLiteral("A3");
+             s.printString = QByteArray("\x00o\x00f\x00f\x00i\x00c\x00e\xff\xfe\x01", 15);
+         },
+         [](windowSave &w) { EXPECT_FALSE(w.groupPrintSave()->isVisible()); }},
         {"a setup string without a printer name keeps the box hidden",
          [](saveObject &s) { s.printString = QByteArray(R"({"version":1,"printer":"office"})"); },
          [](windowSave &w) { EXPECT_FALSE(w.groupPrintSave()->isVisible()); }},
