@@ -7,12 +7,14 @@
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QSlider>
 
 
@@ -219,6 +221,12 @@ void winConfig::closeEvent(QCloseEvent *event)
     if (!committed)
         pconfig.reset();
     QDialog::closeEvent(event);
+}
+
+void winConfig::keyPressEvent(QKeyEvent *event)
+{
+    if (!takeButtonKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void winConfig::slidLog_ValueChanged()

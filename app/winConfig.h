@@ -18,7 +18,8 @@ class settingsIO;
 // The preferences window: days of log kept and automatic start. It edits a
 // clone of the record it is given, writes the preferences file itself on OK
 // and hands the clone back only when that write succeeded; every other way of
-// closing it (its Cancel button, Escape, the window manager) is Cancel.
+// closing it (its Cancel button, the close command, the window manager) is
+// Cancel. Return and Escape press neither button.
 class winConfig : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Layout();

@@ -5,6 +5,7 @@
 #include "ui/controls/CanvasUnity.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 
@@ -69,15 +70,8 @@ void windowInfo::btnClose_Action()
 
 void windowInfo::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!takeButtonKey(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void windowInfo::showModal(QWidget *opener)

@@ -104,7 +104,7 @@ TEST(winConfig, okWritesTheFileAndHandsBackACopyEveryOtherCloseHandsBackNothing)
     } cases[] = {
         {"OK", ok},
         {"Cancel", cancelButton},
-        {"Escape", escapeKey},
+        {"Escape, which presses nothing, then Cancel", escapeKey},
         {"closed by the window manager", windowClose},
     };
     for (const auto &c : cases) {
@@ -120,7 +120,11 @@ TEST(winConfig, okWritesTheFileAndHandsBackACopyEveryOtherCloseHandsBackNothing)
         switch (c.how) {
         case ok: window.btnCommit()->click(); break;
         case cancelButton: window.btnClose()->click(); break;
-        case escapeKey: QTest::keyClick(&window, Qt::Key_Escape); break;
+        case escapeKey:
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_TRUE(window.isVisible()) << "Escape closed the window";
+            window.btnClose()->click();
+            break;
         case windowClose: window.close(); break;
         }
         EXPECT_FALSE(window.isVisible());

@@ -1,8 +1,7 @@
 // The server program itself, started headless with a jobs file and preferences
 // that start watching by themselves: files dropped into the watch folder come
 // out as saved results, filed inputs and log entries, which a kill does not lose.
-#include "platform/pdf/pdfFixture.h"
-#include "settings/settingsIO.h"
+#include "app/serverHome.h"
 #include "shared/coreObject.h"
 
 #include <QCoreApplication>
@@ -26,37 +25,12 @@ QString serverProgram()
     return QDir(QStringLiteral(BRENK_BIN_DIR)).filePath(QStringLiteral("brenkline2-server"));
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray document(const std::string &extra)
-{
-    const std::string artwork = "0 0 0 1 k 10 10 60 40 re f";
-    return QByteArray::fromStdString(pdfWithPages({{"/MediaBox [0 0 100 80]", artwork + extra}}));
-}
-
 class serverWatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QDir root(home.path());
-        for (const char *folder : {"run", "W/旧版", "W/新版", "save", "stock"})
-            root.mkpath(QString::fromUtf8(folder));
+        root.mkpath(QStringLiteral("run"));
         ::chmod(QFile::encodeName(root.filePath(QStringLiteral("run"))).constData(), 0700);
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -65,7 +39,6 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
-        QDir().mkpath(dataFolder());
     }
     void TearDown() override
     {
@@ -75,45 +48,10 @@ protected:
         }
     }
 
-    QString path(const QString &relative) const { return QDir(home.path()).filePath(relative); }
-    QString dataFolder() const { return path(QStringLiteral("data/brenkline")); }
-
-    settingsIO store() const
-    {
-        settingsContext context = settingsContext::fromCore();
-        const QString folder = dataFolder();
-        context.dataFolder = [folder] { return folder; };
-        return settingsIO(context);
-    }
-
-    // A job on W that saves TIFF results into "save", keeps stock copies and
-    // files each inspected new version into "旧版".
-    jobRef watchJob() const
-    {
-        auto job = std::make_shared<jobObject>();
-        const jobRef preset = core()->samplePresets[0];
-        job->name = QStringLiteral("週刊誌");
-        job->enabled = true;
-        job->watchPath = QDir::toNativeSeparators(path(QStringLiteral("W")));
-        job->base = 1;
-        job->responseDepth = preset->responseDepth;
-        job->responseSize = preset->responseSize;
-        job->stepDepth = preset->stepDepth;
-        job->borderSize = preset->borderSize;
-        job->borderWeight = preset->borderWeight;
-        job->borderColorEnabled = true;
-        job->pdfResolution = 72;
-        job->updateBefore = true;
-        job->stockEnabled = true;
-        job->stockPath = QDir::toNativeSeparators(path(QStringLiteral("stock")));
-        auto save = std::make_shared<saveObject>();
-        save->savePath = QDir::toNativeSeparators(path(QStringLiteral("save")));
-        save->saveEnabled = true;
-        save->saveType = 0;
-        save->size = core()->sizes.back();
-        job->saves.push_back(save);
-        return job;
-    }
+    QString path(const QString &relative) const { return settings.path(relative); }
+    settingsIO store() const { return settings.store(); }
+    jobRef watchJob() const { return settings.watchJob(); }
+    QString dataFolder() const { return settings.dataFolder(); }
 
     // Jobs and preferences that watch W by themselves after the countdown, and old
     // versions of the two documents.
@@ -191,6 +129,7 @@ protected:
     }
 
     QTemporaryDir home;
+    serverHome settings{home.path()};
     QProcessEnvironment environment;
     QProcess server;
 };

@@ -4,6 +4,7 @@
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/jobs/jobNames.h"
 #include "ui/jobs/windowJob.h"
@@ -113,12 +114,8 @@ bool windowJobcopy::_menuItem_info_Action()
 
 void windowJobcopy::keyPressEvent(QKeyEvent *event)
 {
-    // Neither key is a button here: the dialog has no default or cancel button.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!takeButtonKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void windowJobcopy::closeEvent(QCloseEvent *event)

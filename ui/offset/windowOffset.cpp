@@ -6,6 +6,7 @@
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/UpDownArrowsUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/offset/offsetGeometry.h"
 #include "ui/offset/offsetTextRules.h"
 #include "ui/preset/referencePoints.h"
@@ -234,13 +235,8 @@ void windowOffset::resizeEvent(QResizeEvent *event)
 
 void windowOffset::keyPressEvent(QKeyEvent *event)
 {
-    // OK and Cancel are neither the default nor the cancel button: Return,
-    // Enter and Escape press nothing and leave the window open.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!takeButtonKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 QRect windowOffset::openingGeometry(QSize screen, QSize current)

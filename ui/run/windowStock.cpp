@@ -4,6 +4,7 @@
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/run/stockContainer.h"
@@ -121,12 +122,10 @@ void windowStock::resizeEvent(QResizeEvent *event)
 
 void windowStock::keyPressEvent(QKeyEvent *event)
 {
-    // Return presses no button: OK is not the default.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // OK is not the default button, and the window closes only by OK, its
+    // close button or the close command.
+    if (!takeButtonKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 QStringList windowStock::pick(QWidget *opener)

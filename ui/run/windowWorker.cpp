@@ -3,12 +3,14 @@
 #include "shared/getApp.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/run/statusContainer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -191,6 +193,12 @@ void windowWorker::closeEvent(QCloseEvent *event)
 {
     btnClose_Action();
     event->accept();
+}
+
+void windowWorker::keyPressEvent(QKeyEvent *event)
+{
+    if (!takeButtonKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void windowWorker::message(const QString &text)

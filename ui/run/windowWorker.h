@@ -20,8 +20,9 @@ class statusContainer;
 // constructs the monitor with the engine, runs exec() and then reads
 // `commited` (every page ran without error) and the engine's error code.
 //
-// Any close but the end of the run (Escape, the window manager) is the
-// cancel: the run ends with code 14. The engine's link to the monitor owns
+// Only its button cancels the run, and a close that the window manager offers
+// anyway: the run ends with code 14. Keys press nothing, so that a stray
+// Escape never ends an unattended inspection. The engine's link to the monitor owns
 // nothing and empties itself when the monitor goes, and the monitor shares
 // the engine with its creator, so neither outlives the other by a dangling
 // reference.
@@ -57,11 +58,12 @@ public:
     int exec() override;
 
 public slots:
-    // Escape cancels the run.
+    // A rejection from code is the cancel.
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Layout();

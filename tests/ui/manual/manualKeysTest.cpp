@@ -3,6 +3,7 @@
 #include "support/xDesktop.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,11 @@ TEST(manualKeys, CtrlKOpensOneManualWindowWhoseJobStockAndCloseKeysWork)
     ASSERT_FALSE(picker.isEmpty()) << "Ctrl+S opened no stock picker";
     ASSERT_TRUE(d.holdsKeys(picker)) << "the stock picker did not take the keyboard";
     d.keys({QStringLiteral("Escape")});
-    EXPECT_TRUE(d.gone(QStringLiteral("ストックファイルの選択")));
+    QTest::qWait(500);
+    EXPECT_EQ(d.shown(QStringLiteral("ストックファイルの選択")), picker) << "Escape closed the stock picker";
+    // Its OK button, 150 x 40 at 405, 622, with nothing picked.
+    d.click(picker, 480, 642);
+    EXPECT_TRUE(d.gone(QStringLiteral("ストックファイルの選択"))) << "OK left the stock picker open";
 
     ASSERT_TRUE(d.giveKeys(manual));
     d.keys({QStringLiteral("ctrl+w")});

@@ -230,8 +230,12 @@ TEST_F(stockPickerTest, ResultHoldsBothSidesAfterOkAndNothingAfterAnyOtherClose)
     const row rows[] = {
         {"OK with the new side only", false, [](windowStock &w) { w.btnCommit()->click(); }, true},
         {"OK with both sides", true, [](windowStock &w) { w.btnCommit()->click(); }, true},
-        {"Escape", true, [](windowStock &w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
         {"window manager", true, [](windowStock &w) { w.close(); }, false},
+        {"Escape presses nothing, then OK", true, [](windowStock &w) {
+             QTest::keyClick(&w, Qt::Key_Escape);
+             EXPECT_TRUE(w.isVisible()) << "Escape closed the picker";
+             w.btnCommit()->click();
+         }, true},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);

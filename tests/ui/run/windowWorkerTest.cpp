@@ -201,19 +201,21 @@ TEST_F(windowWorkerTest, CancelDuringAPageClosesAtOnceAndLaterReportsChangeNothi
     }
 }
 
-TEST_F(windowWorkerTest, EveryOtherWayOfClosingIsTheCancel)
+TEST_F(windowWorkerTest, TheWindowManagersCloseIsTheCancelAndKeysPressNothing)
 {
     struct row {
         const char *name;
-        std::function<void(windowWorker &)> close;
+        std::function<void(windowWorker &)> act;
+        bool cancels;
     };
     const row rows[] = {
-        {"Escape", [](windowWorker &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"window manager", [](windowWorker &w) { w.close(); }},
+        {"window manager", [](windowWorker &w) { w.close(); }, true},
         {"close event", [](windowWorker &w) {
              QCloseEvent event;
              QCoreApplication::sendEvent(&w, &event);
-         }},
+         }, true},
+        {"Escape", [](windowWorker &w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+        {"Return", [](windowWorker &w) { QTest::keyClick(&w, Qt::Key_Return); }, false},
     };
     for (const row &r : rows) {
         for (bool betweenPages : {false, true}) {
@@ -222,20 +224,26 @@ TEST_F(windowWorkerTest, EveryOtherWayOfClosingIsTheCancel)
             windowWorker monitor(engine);
             if (betweenPages) {
                 engine->onStart = [&](int64_t page) {
-                    // Leave page 0 alone; close while the timer waits for page 1.
+                    // Leave page 0 alone; act while the timer waits for page 1.
                     if (page == 0)
-                        QTimer::singleShot(20, &monitor, [&] { r.close(monitor); });
+                        QTimer::singleShot(20, &monitor, [&] { r.act(monitor); });
                 };
             } else {
-                engine->onPoll = [&](int64_t, int64_t percent) {
-                    if (percent == 40)
-                        r.close(monitor);
+                engine->onPoll = [&](int64_t page, int64_t percent) {
+                    if (page == 0 && percent == 40)
+                        r.act(monitor);
                 };
             }
             monitor.exec();
-            EXPECT_FALSE(monitor.commited);
-            EXPECT_EQ(engine->error, 14);
-            EXPECT_EQ(engine->runs, (std::vector<int64_t>{0}));
+            if (r.cancels) {
+                EXPECT_FALSE(monitor.commited);
+                EXPECT_EQ(engine->error, 14);
+                EXPECT_EQ(engine->runs, (std::vector<int64_t>{0}));
+            } else {
+                EXPECT_TRUE(monitor.commited) << "a key ended the run";
+                EXPECT_EQ(engine->error, 0);
+                EXPECT_EQ(engine->runs, (std::vector<int64_t>{0, 1, 2}));
+            }
         }
     }
 }
