@@ -24,6 +24,8 @@ packages=(
   exfatprogs exfat-fuse
   # headless windows for screenshots and desktop tests
   xvfb xauth xdotool
+  # the service unit is checked with systemd-analyze
+  systemd
 )
 
 missing=()
