@@ -27,12 +27,14 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -376,6 +378,17 @@ void windowDisplay::runModal()
         return;
     setWindowModality(Qt::ApplicationModal);
     showMaximized();
+    // The first page was fitted before the window had its place on the
+    // screen; once it is shown maximised the page is fitted again to the
+    // canvas the operator sees.
+    const QDeadlineTimer deadline(3000);
+    while (!closedDown && !(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    if (!closedDown && !building && pageShown && display->size() != fittedCanvas) {
+        fitPage();
+        repaintDisplay();
+    }
     QEventLoop loop;
     connect(this, &windowDisplay::closed, &loop, &QEventLoop::quit);
     if (!closedDown)
@@ -481,12 +494,7 @@ void windowDisplay::pageChange(int64_t page)
         texPage->setText(QString::number(page));
         visiblePage = page;
         arrowPress = 0;
-        shapeScale = getJustRate();
-        changing = true;
-        popRate->setCurrentIndex(viewerZoom::rowOf(shapeScale));
-        offset = QPointF(0, 0);
-        scaleChange(popRate->currentIndex());
-        changing = false;
+        fitPage();
     } else if (layers.empty()) {
         pageShown = false;
     }
@@ -496,6 +504,17 @@ void windowDisplay::pageChange(int64_t page)
         closePending = false;
         close();
     }
+}
+
+void windowDisplay::fitPage()
+{
+    shapeScale = getJustRate();
+    changing = true;
+    popRate->setCurrentIndex(viewerZoom::rowOf(shapeScale));
+    offset = QPointF(0, 0);
+    scaleChange(popRate->currentIndex());
+    changing = false;
+    fittedCanvas = display->size();
 }
 
 void windowDisplay::pageOperation(int64_t page)

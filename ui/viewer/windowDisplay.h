@@ -80,6 +80,8 @@ public:
     void pageOperation(int64_t page);
     void scaleChange(int row);
     double getJustRate() const;
+    // Fits the shown page to the canvas as it is now and selects the rate's row.
+    void fitPage();
     void displayScroll(int x, int y);
     void listPageUpdate(bool show);
 
@@ -153,6 +155,8 @@ private:
     bool pageShown = false;
     QPointF offset;
     double shapeScale = 0;
+    // The canvas size of the last fit.
+    QSize fittedCanvas;
     bool changing = false;
     bool keySpace = false;
     QPointF dragPoint;

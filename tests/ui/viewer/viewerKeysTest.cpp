@@ -15,8 +15,11 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -133,6 +136,47 @@ TEST_F(viewerRealKeys, SpaceHeldDragsThePage)
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_EQ(window->scrollWidth->value(), 260);
     EXPECT_EQ(window->scrollHeight->value(), 30);
+}
+
+// The viewer opens maximised: its first page is fitted to the canvas of the
+// maximised window on the screen, not to the canvas of the design size.
+TEST_F(viewerTest, TheFirstPageIsFittedToTheCanvasOfTheMaximisedWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "no X display: Xvfb is needed for a window on a screen";
+    auto engine = inspect({1});
+    // A page as large as A4 at 300 dpi fits the design-size canvas at 10 % only.
+    engine->reshape = [](const QImage &stored, int64_t) { return stored.scaled(2480, 3508); };
+    const int headerHeight = engine->getHeaderPicture(0).height();
+    auto window = open(engine);
+    QSize canvas;
+    QSize available;
+    double rate = 0;
+    QString row;
+    // Looked at once the window has been on the screen for a while.
+    QTimer look;
+    int exposedTicks = 0;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, window.get(), [&] {
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            ++exposedTicks;
+        if (exposedTicks < 3)
+            return;
+        look.stop();
+        canvas = window->display->size();
+        available = window->screen()->availableGeometry().size();
+        rate = window->rate();
+        row = window->popRate->currentText();
+        window->close();
+    });
+    look.start();
+    window->runModal();
+    EXPECT_GT(canvas.width(), available.width() - 40) << "the canvas is not that of the maximised window";
+    EXPECT_GT(canvas.height(), available.height() - 150);
+    const double fit = viewerZoom::justRate(2480, 3508 + headerHeight, canvas.width(), canvas.height());
+    EXPECT_GT(fit, 0.1);
+    EXPECT_EQ(rate, fit) << "the page was fitted to another canvas than the one shown";
+    EXPECT_EQ(row, viewerZoom::rateText(fit));
 }
 
 } // namespace
