@@ -18,6 +18,7 @@
 #include "ui/offset/windowOffset.h"
 #include "ui/preset/presetContainer.h"
 #include "ui/watch/watchNeighbours.h"
+#include "ui/watch/watchMessages.h"
 #include "ui/watch/windowWatch.h"
 
 App::App(int &argc, char **argv) : QApplication(argc, argv)
@@ -100,6 +101,9 @@ int App::programMain()
     windowSplash::setMainWindowMaker([] {
         auto *window = new windowWatch;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Two machines with one machine id would share a work folder; the holder's claim keeps them apart.
+        if (window->machineKeyFromMachineId)
+            window->appendLog(QString(), watchMessages::machineKeyFromMachineId(window->machineKey), false, true);
         return window;
     });
     windowSplash::windowSplashImplicit();

@@ -26,8 +26,11 @@ bool hasNonZeroDigit(const QString &key)
 
 } // namespace
 
-QString macAddressKeyFrom(std::vector<networkInterfaceInfo> interfaces, const QByteArray &machineId)
+QString macAddressKeyFrom(std::vector<networkInterfaceInfo> interfaces, const QByteArray &machineId,
+                          bool *fromMachineId)
 {
+    if (fromMachineId)
+        *fromMachineId = false;
     std::sort(interfaces.begin(), interfaces.end(),
               [](const networkInterfaceInfo &a, const networkInterfaceInfo &b) { return a.name < b.name; });
     for (const networkInterfaceInfo &nic : interfaces) {
@@ -37,11 +40,13 @@ QString macAddressKeyFrom(std::vector<networkInterfaceInfo> interfaces, const QB
         if (hasNonZeroDigit(key))
             return key;
     }
+    if (fromMachineId)
+        *fromMachineId = true;
     const QString id = keyCharacters(QString::fromLatin1(machineId));
     return id.isEmpty() ? QStringLiteral("machine") : QStringLiteral("machine-") + id;
 }
 
-QString macAddressKey()
+QString macAddressKey(bool *fromMachineId)
 {
     std::vector<networkInterfaceInfo> interfaces;
     for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
@@ -52,5 +57,5 @@ QString macAddressKey()
     QByteArray id = QSysInfo::machineUniqueId();
     if (id.isEmpty())
         id = QSysInfo::machineHostName().toLatin1();
-    return macAddressKeyFrom(std::move(interfaces), id);
+    return macAddressKeyFrom(std::move(interfaces), id, fromMachineId);
 }

@@ -27,25 +27,31 @@ QString serverProgram()
 
 class serverWatch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QDir root(home.path());
-        root.mkpath(QStringLiteral("run"));
-        ::chmod(QFile::encodeName(root.filePath(QStringLiteral("run"))).constData(), 0700);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
-    }
+    void SetUp() override { environment = environmentBelow(home.path()); }
     void TearDown() override
     {
-        if (server.state() != QProcess::NotRunning) {
-            server.kill();
-            server.waitForFinished(5000);
+        for (QProcess *process : {&server, &other}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
+    }
+
+    // A user's own runtime, data, configuration and cache folders below `root`.
+    static QProcessEnvironment environmentBelow(const QString &root)
+    {
+        const QDir folder(root);
+        folder.mkpath(QStringLiteral("run"));
+        ::chmod(QFile::encodeName(folder.filePath(QStringLiteral("run"))).constData(), 0700);
+        QProcessEnvironment made = QProcessEnvironment::systemEnvironment();
+        made.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        made.remove(QStringLiteral("DISPLAY"));
+        made.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("run")));
+        made.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+        made.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        made.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+        return made;
     }
 
     QString path(const QString &relative) const { return settings.path(relative); }
@@ -69,22 +75,23 @@ protected:
 
     // Starts the server and waits until it holds its single-instance lock, whose
     // file names the holder's process.
-    void startServer()
+    void startServer() { startServer(server, settings, environment); }
+    void startServer(QProcess &process, const serverHome &user, const QProcessEnvironment &userEnvironment)
     {
-        server.setProcessEnvironment(environment);
-        server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(serverProgram(), {});
-        ASSERT_TRUE(server.waitForStarted(30000));
-        const QString pid = QString::number(server.processId());
-        const QString lock = path(QStringLiteral("run"));
+        process.setProcessEnvironment(userEnvironment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(serverProgram(), {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        const QString pid = QString::number(process.processId());
+        const QString lock = user.path(QStringLiteral("run"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const QStringList files = filesIn(lock);
                 return !files.isEmpty() && readAll(QDir(lock).filePath(files[0])).split('\n')[0] == pid.toLatin1();
             },
             60000))
-            << server.readAll().constData();
-        ASSERT_FALSE(server.waitForFinished(2000)) << server.readAll().constData();
+            << process.readAll().constData();
+        ASSERT_FALSE(process.waitForFinished(2000)) << process.readAll().constData();
     }
 
     // Drops a new version of the document and one that is no PDF at all, as an
@@ -109,11 +116,12 @@ protected:
     }
 
     // The log file's entries, each as its error mark, job and message.
-    QStringList loggedEntries(const configRef &config) const
+    QStringList loggedEntries(const configRef &config) const { return loggedEntries(settings, config); }
+    static QStringList loggedEntries(const serverHome &user, const configRef &config)
     {
         std::vector<logRef> logs;
         QStringList entries;
-        if (!store().logInput(logs, config, QString()))
+        if (!user.store().logInput(logs, config, QString()))
             return entries;
         for (const logRef &entry : logs)
             entries << (entry->error ? "error " : "") + entry->job + " " + entry->message;
@@ -132,6 +140,7 @@ protected:
     serverHome settings{home.path()};
     QProcessEnvironment environment;
     QProcess server;
+    QProcess other;
 };
 
 TEST_F(serverWatch, droppedFilesAreInspectedSavedFiledAndLoggedWithNoOneAtTheScreen)
@@ -205,6 +214,66 @@ TEST_F(serverWatch, aKilledServerKeepsItsOutcomesInTheLogFileAcrossARestart)
     ASSERT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
     EXPECT_EQ(server.exitCode(), 0) << server.readAll().constData();
     EXPECT_EQ(readAll(logFile), afterKill) << "the restart lost an entry of the killed run, or kept the cut line";
+}
+
+// Two users of one machine each run a server on the same watch folder: both
+// have the machine's key, so they share one work folder in "._TEMP".
+TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFiles)
+{
+    serverHome second(path(QStringLiteral("second")));
+    const QProcessEnvironment secondEnvironment = environmentBelow(second.path(QString()));
+    auto config = std::make_shared<configObject>();
+    config->autoStart = true;
+    config->logDate = 30;
+    for (const serverHome *user : {&settings, &second}) {
+        jobRef job = user->watchJob();
+        job->watchPath = QDir::toNativeSeparators(path(QStringLiteral("W")));
+        job->stockEnabled = false;
+        // Pages large enough that a server is often in the middle of one when the other's pass comes.
+        job->pdfResolution = 200;
+        job->saves[0]->saveType = 2;   // one PDF a document
+        ASSERT_TRUE(user->writeSettings({job}, config));
+    }
+    const QByteArray changed = document(" 1 0 0 0 k 400 500 50 50 re f", 3, 600, 800);
+    QStringList results;
+    for (int n = 1; n <= 8; ++n) {
+        const QString name = QStringLiteral("doc%1").arg(n);
+        results << name + QStringLiteral(".pdf");
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/") + name + QStringLiteral(".pdf")), document("", 3, 600, 800)));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/") + name + QStringLiteral(".pdf")), changed));
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startServer(other, second, secondEnvironment));
+
+    // Finished results only: a result still being written has a hidden name.
+    auto saved = [&] {
+        QStringList names;
+        for (const serverHome *user : {&settings, &second})
+            names += QDir(user->path(QStringLiteral("save"))).entryList(QDir::Files);
+        return names;
+    };
+    const bool done = QTest::qWaitFor(
+        [&] { return filesIn(path(QStringLiteral("W/新版"))).isEmpty() && saved().size() >= results.size(); }, 240000);
+    EXPECT_TRUE(done) << "left in 新版: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
+                      << "\nsaved: " << saved().join(u' ').toStdString();
+    QStringList all = saved();
+    all.sort();
+    EXPECT_EQ(all.join(u' ').toStdString(), results.join(u' ').toStdString())
+        << "a document was inspected twice or not at all";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー"))))
+        << filesIn(path(QStringLiteral("W/エラー"))).join(u' ').toStdString();
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(readAll(path(QStringLiteral("W/旧版/doc%1.pdf").arg(n))) == changed) << "doc" << n << " was not filed";
+
+    for (auto [process, user] : {std::pair{&server, &settings}, std::pair{&other, &second}}) {
+        process->terminate();
+        EXPECT_TRUE(process->waitForFinished(30000)) << "the server did not end on SIGTERM";
+        const QStringList logged = loggedEntries(*user, config);
+        SCOPED_TRACE(logged.join(u'\n').toStdString());
+        EXPECT_TRUE(logged.filter(QStringLiteral("作業フォルダに残っていた")).isEmpty())
+            << "a server took the other's file in hand";
+        EXPECT_LE(logged.filter(QStringLiteral("を別の検版サーバー")).size(), 1) << "the shared folder is told of at every pass";
+    }
 }
 
 } // namespace

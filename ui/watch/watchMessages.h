@@ -27,6 +27,21 @@ inline QString errorFileRenamed(const QString &given)
 {
     return QStringLiteral("エラーフォルダに同じ名前のファイルがあるため「") + given + QStringLiteral("」として移動しました");
 }
+// This machine's work folder in a watch folder, held by another server of the same machine key.
+inline QString machineFolderHeld(const QString &folder, const QString &holder)
+{
+    return QStringLiteral("作業フォルダ「") + folder + QStringLiteral("」を別の検版サーバー（") +
+           (holder.isEmpty() ? QStringLiteral("不明") : holder) +
+           QStringLiteral("）が使用中のため、使用中はこの監視フォルダを処理しません");
+}
+inline const QString machineFolderUnclaimed =
+    QStringLiteral("作業フォルダの使用を確保出来ないため、この監視フォルダを処理しません");
+// At start, when no network card gave the machine key.
+inline QString machineKeyFromMachineId(const QString &key)
+{
+    return QStringLiteral("ネットワークアドレスが見つからないため、作業フォルダ名「") + key +
+           QStringLiteral("」をマシンIDから作りました");
+}
 inline const QString closeSelfFirst =
     QStringLiteral("自動検版を実行するには手動検版ウィンドウを閉じる必要があります。");
 

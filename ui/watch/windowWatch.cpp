@@ -77,7 +77,7 @@ QTreeWidgetItem *logRow(const logObject &entry)
 } // namespace
 
 windowWatch::windowWatch(std::shared_ptr<watchClock> givenClock, std::shared_ptr<watchRunner> givenRunner)
-    : machineKey(macAddressKey()), clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
+    : machineKey(macAddressKey(&machineKeyFromMachineId)), clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
       runner(givenRunner ? std::move(givenRunner) : std::make_shared<watchRunner>())
 {
     theWindow() = this;
@@ -541,6 +541,16 @@ void windowWatch::appendLog(const QString &job, const QString &message, bool err
 std::unique_ptr<settingsIO> windowWatch::logStore() const
 {
     return makeStore ? makeStore() : std::make_unique<settingsIO>();
+}
+
+void windowWatch::appendLogOnce(const QString &job, const QString &item, const QString &message, bool error,
+                                bool output)
+{
+    const auto told = toldOnce.constFind(item);
+    if (told != toldOnce.cend() && *told == message)
+        return;
+    toldOnce.insert(item, message);
+    appendLog(job, message, error, output);
 }
 
 void windowWatch::removeLog()

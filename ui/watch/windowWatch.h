@@ -5,6 +5,7 @@
 #include "ui/watch/watchRunner.h"
 
 #include <QHash>
+#include <QHash>
 #include <QMainWindow>
 #include <QRect>
 
@@ -45,6 +46,9 @@ public:
     int64_t startTimerValue = 0;
     int64_t watchTimerState = 0;
     int64_t watchTimerValue = 0;
+    // The key below was made from the machine id, as no network card gave an
+    // address (declared first: the key's making sets it).
+    bool machineKeyFromMachineId = false;
     // This machine's work folder name inside a watch folder's "._TEMP".
     QString machineKey;
     // Makes the settings store of the log writes (tests give their own).
@@ -94,6 +98,9 @@ public:
     // One log entry: appended to the log, to the log file when it is to be
     // kept, and to the list, shown, and the entries grown too old dropped.
     void appendLog(const QString &job, const QString &message, bool error, bool output);
+    // The entry, unless the same message was the last one logged about `item`:
+    // for what the loop meets again at every pass.
+    void appendLogOnce(const QString &job, const QString &item, const QString &message, bool error, bool output);
     // The information line, repainted at once.
     void infoChange(const QString &text);
     void listJobUpdate();
@@ -135,7 +142,7 @@ private:
     };
     // The folders of one watch folder W during one call.
     struct watchFolders {
-        QString watch, oldFiles, newFiles, error, work[3];
+        QString watch, oldFiles, newFiles, error, machine, work[3];
     };
     enum class pairEnd { next, stop };
 
@@ -180,6 +187,8 @@ private:
     // The parsed date of each log entry, in step with the log (msecs since
     // the epoch; none for a date text that does not parse).
     std::vector<std::optional<qint64>> logDates;
+    // The last message logged by appendLogOnce about each item.
+    QHash<QString, QString> toldOnce;
     std::vector<anchored> anchors;
 
     QWidget *body = nullptr;

@@ -9,6 +9,7 @@
 #include "shared/fileTypeSets.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/ListUnity.h"
+#include "ui/watch/machineFolderClaim.h"
 #include "ui/watch/watchMessages.h"
 #include "ui/watch/watchPairing.h"
 
@@ -152,6 +153,7 @@ bool windowWatch::folderSetUp(const jobObject &job, watchFolders &folders)
     folders.error = QDir::toNativeSeparators(w.filePath(errorFolderName));
     const QString temporary = w.filePath(temporaryFolderName);
     const QString machine = QDir(temporary).filePath(machineKey);
+    folders.machine = QDir::toNativeSeparators(machine);
     const QString workNames[3] = {oldFolderName, newFolderName, resultFolderName};
     for (int i = 0; i < 3; ++i)
         folders.work[i] = QDir::toNativeSeparators(QDir(machine).filePath(workNames[i]));
@@ -307,7 +309,24 @@ void windowWatch::brenkOperation(const jobRef &target)
 {
     const jobObject &job = *target;
     watchFolders folders;
-    if (!folderSetUp(job, folders) || !emptyWorkFolders(job, folders))
+    if (!folderSetUp(job, folders))
+        return;
+    // Held until the call returns: another server of this machine key must
+    // not empty the work folders under a pair in hand, nor this one its.
+    machineFolderClaim claim;
+    switch (claim.take(folders.machine)) {
+    case machineFolderClaim::taken:
+        break;
+    case machineFolderClaim::held:
+        appendLogOnce(job.name, folders.machine,
+                      watchMessages::machineFolderHeld(temporaryFolderName + u'/' + machineKey, claim.holder()), true,
+                      true);
+        return;
+    case machineFolderClaim::failed:
+        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed, true, true);
+        return;
+    }
+    if (!emptyWorkFolders(job, folders))
         return;
     fillSorter(0, job, folders.oldFiles);
     fillSorter(1, job, folders.newFiles);

@@ -6,6 +6,7 @@
 #include "shared/coreObject.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/watch/machineFolderClaim.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,6 +419,45 @@ TEST_F(watchLoop, aLinkedCounterpartIsNotRead)
     EXPECT_TRUE(runner->engines.empty());
     EXPECT_EQ(logMessages().last(), QStringLiteral("[page.pdf] リンクのため処理しませんでした"));
     EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+}
+
+TEST_F(watchLoop, aMachineFolderHeldByAnotherServerIsLeftAloneAndToldOnce)
+{
+    addJob();
+    putPair();
+    // Another server of this machine key has a pair in hand.
+    put(QStringLiteral("W/._TEMP/testmachine/新版/inflight.pdf"), "in flight");
+    machineFolderClaim other;
+    ASSERT_EQ(other.take(path(QStringLiteral("W/._TEMP/testmachine"))), machineFolderClaim::taken);
+    startWatching();
+    pass();
+    pass();
+    EXPECT_TRUE(runner->engines.empty());
+    EXPECT_EQ(read(QStringLiteral("W/._TEMP/testmachine/新版/inflight.pdf")), "in flight")
+        << "the other server's work file was taken from under it";
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+    const QStringList held = logMessages().filter(QStringLiteral("を別の検版サーバー"));
+    ASSERT_EQ(held.size(), 1) << logMessages().join(u'\n').toStdString();
+    EXPECT_TRUE(held[0].startsWith(QStringLiteral("作業フォルダ「._TEMP/testmachine」を別の検版サーバー（")));
+    EXPECT_TRUE(held[0].contains(QStringLiteral(" / ") + QString::number(QCoreApplication::applicationPid()) +
+                                 QStringLiteral("）")))
+        << held[0].toStdString();
+    EXPECT_TRUE(core()->logs.back()->error);
+    EXPECT_TRUE(core()->logs.back()->output);
+
+    // A server of another key works beside it.
+    window().machineKey = QStringLiteral("othermachine");
+    pass();
+    ASSERT_EQ(runner->engines.size(), 1u);
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[page] 検版完了"));
+
+    // Once the holder is gone its folder is this server's again, and what it left is put back.
+    other.drop();
+    window().machineKey = QStringLiteral("testmachine");
+    pass();
+    EXPECT_TRUE(logMessages().contains(
+        QStringLiteral("[inflight.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました")));
+    EXPECT_EQ(logMessages().filter(QStringLiteral("を別の検版サーバー")).size(), 1);
 }
 
 TEST_F(watchLoop, subfolderJobsWatchEachVisibleSubfolderOnItsOwn)
