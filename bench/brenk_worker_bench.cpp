@@ -2,12 +2,13 @@
 // worker process per band in parallel, as the engine runs it. Prints one JSON line.
 
 #include "bench/peakMemory.h"
+#include "exchange/consoleSender.h"
 #include "platform/tiff/bandReader.h"
 #include "platform/tiff/rasterWriter.h"
-#include "shared/consoleSender.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -127,17 +128,19 @@ runTimes runParallel(std::vector<std::unique_ptr<consoleSender>> &senders, const
     QElapsedTimer clock;
     clock.start();
     std::vector<double> started(senders.size());
+    std::vector<std::unique_ptr<QProcess>> workers;
     for (size_t i = 0; i < senders.size(); ++i) {
         senders[i]->reset();
         started[i] = double(clock.nsecsElapsed()) / 1e9;
-        senders[i]->start(program, withJob ? QStringList{senders[i]->sendfile} : QStringList{});
+        workers.push_back(std::make_unique<QProcess>());
+        workers.back()->start(program, withJob ? QStringList{senders[i]->sendfile} : QStringList{});
     }
     std::vector<bool> done(senders.size(), false);
     size_t remaining = senders.size();
     while (remaining > 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         for (size_t i = 0; i < senders.size(); ++i)
-            if (!done[i] && senders[i]->state() == QProcess::NotRunning) {
+            if (!done[i] && workers[i]->state() == QProcess::NotRunning) {
                 done[i] = true;
                 --remaining;
                 t.slowest = std::max(t.slowest, double(clock.nsecsElapsed()) / 1e9 - started[i]);
@@ -147,11 +150,12 @@ runTimes runParallel(std::vector<std::unique_ptr<consoleSender>> &senders, const
     }
     t.wall = double(clock.nsecsElapsed()) / 1e9;
     QCoreApplication::processEvents();
-    for (auto &s : senders) {
-        s->waitForFinished(-1);
-        s->Event_DataAvailable();
-        s->finishConsoleText();
-        t.allComplete = t.allComplete && s->sendComplete && (!withJob || s->importCommitParameter());
+    for (size_t i = 0; i < senders.size(); ++i) {
+        consoleSender &s = *senders[i];
+        workers[i]->waitForFinished(-1);
+        s.receiveConsoleText(workers[i]->readAllStandardOutput());
+        s.finishConsoleText();
+        t.allComplete = t.allComplete && s.sendComplete && (!withJob || s.importCommitParameter());
     }
     return t;
 }

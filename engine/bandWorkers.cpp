@@ -1,14 +1,15 @@
 #include "bandWorkers.h"
 
 #include "engine/parallelRows.h"
+#include "exchange/consoleSender.h"
 #include "platform/codec/digest.h"
-#include "shared/consoleSender.h"
 #include "shared/waitSeconds.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,19 +57,19 @@ int64_t bandWorkers::tryCount(size_t j) const
     return sender ? sender->tryCount : 0;
 }
 
-void bandWorkers::endProcess(consoleSender &sender)
+void bandWorkers::endProcess(QProcess &process)
 {
-    if (sender.state() == QProcess::NotRunning)
+    if (process.state() == QProcess::NotRunning)
         return;
-    sender.kill();
-    sender.waitForFinished(5000);
+    process.kill();
+    process.waitForFinished(5000);
 }
 
 void bandWorkers::closeAll()
 {
     for (auto &state : states) {
-        if (state->sender)
-            endProcess(*state->sender);
+        if (state->process)
+            endProcess(*state->process);
     }
 }
 
@@ -96,13 +97,22 @@ bool bandWorkers::setUp()
         sender->pointColor = settings.pointColor;
         sender->borderSize = settings.borderSize;
         sender->sendfile = file;
-        sender->setProcessChannelMode(QProcess::SeparateChannels);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::SeparateChannels);
         // Only the console lines on standard output are read; the rest is dropped.
-        sender->setStandardErrorFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
         bandState *raw = states[j].get();
-        QObject::connect(sender.get(), &QProcess::readyReadStandardOutput, sender.get(),
-                         [raw] { raw->quiet.restart(); });
+        // The sender reads the lines before anything else hears of them.
+        QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [raw] {
+            raw->sender->receiveConsoleText(raw->process->readAllStandardOutput());
+            raw->quiet.restart();
+        });
+        QObject::connect(process.get(), &QProcess::finished, process.get(), [raw] {
+            raw->sender->receiveConsoleText(raw->process->readAllStandardOutput());
+            raw->sender->finishConsoleText();
+        });
         states[j]->sender = std::move(sender);
+        states[j]->process = std::move(process);
     }
     // Every result read back is verified by its digests. The process's first
     // digest costs a millisecond or two of setting up, which would hold up
@@ -121,7 +131,7 @@ void bandWorkers::startAll()
         return;
     for (auto &state : states) {
         state->startCode = startBand(*state);
-        if (state->startCode != finished || state->sender->state() == QProcess::NotRunning)
+        if (state->startCode != finished || state->process->state() == QProcess::NotRunning)
             return;
     }
 }
@@ -138,8 +148,8 @@ int64_t bandWorkers::startBand(bandState &state)
     state.verified = false;
     state.readEarly = false;
     // The program and its one argument go to the system as a list: no shell reads them.
-    sender.start(settings.program, {QDir::toNativeSeparators(sender.sendfile)}, QIODevice::ReadOnly);
-    sender.waitForStarted(5000);
+    state.process->start(settings.program, {QDir::toNativeSeparators(sender.sendfile)}, QIODevice::ReadOnly);
+    state.process->waitForStarted(5000);
     state.quiet.start();
     return finished;
 }
@@ -147,6 +157,7 @@ int64_t bandWorkers::startBand(bandState &state)
 int64_t bandWorkers::pollBand(bandState &state, bool &running)
 {
     consoleSender &sender = *state.sender;
+    QProcess &process = *state.process;
     if (state.startCode != finished)
         return state.startCode;
     bool needStart = sender.tryCount == 0;
@@ -159,7 +170,7 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
         needStart = true;
         if (state.verified)
             return finished;
-        if (sender.state() != QProcess::NotRunning) {
+        if (process.state() != QProcess::NotRunning) {
             // A worker says "complete|" once its result is written; what is
             // left of it is ending its process, a millisecond or two that
             // the page need not wait. A result that does not verify yet is
@@ -170,7 +181,7 @@ int64_t bandWorkers::pollBand(bandState &state, bool &running)
                     return finished;
             }
             if (state.quiet.isValid() && double(state.quiet.elapsed()) > silenceLimitSeconds * 1000.0) {
-                endProcess(sender);
+                endProcess(process);
                 continue;
             }
             running = true;
@@ -234,17 +245,17 @@ void bandWorkers::waitForPoll()
     }
     QEventLoop loop;
     for (auto &state : states) {
-        consoleSender &sender = *state->sender;
+        QProcess &process = *state->process;
         // Ended or told complete since the pass looked at it: its band is read at once.
-        if ((!state->verified && sender.state() == QProcess::NotRunning) || state->readableBeforeEnd())
+        if ((!state->verified && process.state() == QProcess::NotRunning) || state->readableBeforeEnd())
             return;
-        if (sender.state() != QProcess::NotRunning && !state->verified) {
-            QObject::connect(&sender, &QProcess::stateChanged, &loop, [&loop](QProcess::ProcessState now) {
+        if (process.state() != QProcess::NotRunning && !state->verified) {
+            QObject::connect(&process, &QProcess::stateChanged, &loop, [&loop](QProcess::ProcessState now) {
                 if (now == QProcess::NotRunning)
                     loop.quit();
             });
-            // The sender reads its lines first: it was connected when it was made.
-            QObject::connect(&sender, &QProcess::readyReadStandardOutput, &loop, [&loop, raw = state.get()] {
+            // The sender reads its lines first: it was connected when the process was made.
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&loop, raw = state.get()] {
                 if (raw->readableBeforeEnd())
                     loop.quit();
             });

@@ -15,6 +15,7 @@
 #include <vector>
 
 class consoleSender;
+class QProcess;
 
 // What every band job file of a page carries besides its own rows.
 struct bandJobSettings {
@@ -87,6 +88,8 @@ private:
     struct bandState {
         binaryImageRef band;
         std::unique_ptr<consoleSender> sender;
+        // Declared after its sender, so that it goes first: its signals reach the sender.
+        std::unique_ptr<QProcess> process;
         QElapsedTimer quiet;    // since the start or the last console output
         bool verified = false;  // a result of the current start has verified
         bool readEarly = false; // its result was read once told complete, before the worker ended
@@ -111,5 +114,5 @@ private:
     // Lets the event loop run for the poll period, or only until a running
     // worker ends, so that a page never idles once its last band is done.
     void waitForPoll();
-    static void endProcess(consoleSender &sender);
+    static void endProcess(QProcess &process);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "exchange/consoleSender.h"
 #include "shared/bufferObject.h"
-#include "shared/consoleSender.h"
 
 #include <QByteArray>
 #include <QStringList>

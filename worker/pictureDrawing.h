@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/bandPicture.h"
+#include "exchange/bandPicture.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,8 +6,8 @@
 #include "engine/bandSplitting.h"
 #include "engine/brenkObject.h"
 #include "engine/pageComparison.h"
+#include "exchange/consoleSender.h"
 #include "platform/tiff/cmykTiffWriter.h"
-#include "shared/consoleSender.h"
 #include "shared/coreObject.h"
 
 #include <QCoreApplication>

@@ -10,4 +10,4 @@ add_dependencies(engine_comparison_test engine_comparison_test_profiles fake_bre
 # The behaviour-table stand-in for the worker, beside the test programs.
 add_executable(fake_brenk_worker fakeWorker.cpp)
 target_include_directories(fake_brenk_worker PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(fake_brenk_worker PRIVATE brenk_shared_core)
+target_link_libraries(fake_brenk_worker PRIVATE brenk_exchange)

@@ -11,8 +11,8 @@
 //   late       "percent|30|", then prints nothing and never ends
 //   linger     as good, then never ends
 // Every start appends the process id to "<table>.<band>.starts".
-#include "shared/bandPicture.h"
-#include "shared/consoleSender.h"
+#include "exchange/bandPicture.h"
+#include "exchange/consoleSender.h"
 #include "shared/waitSeconds.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
+#include "exchange/consoleSender.h"
 #include "platform/png/pngCodec.h"
-#include "shared/consoleSender.h"
 #include "worker/App.h"
 #include "fileBytes.h"
 #include "workerFixtures.h"
@@ -248,13 +248,17 @@ TEST(workerRun, parallelBandsOfOnePage)
         bands.push_back(pages.band(pages.folder + QString("/band %1.xml").arg(k), start, last - start));
         ASSERT_TRUE(bands.back()->exportBeginParameter());
     }
+    std::vector<std::unique_ptr<QProcess>> workers;
     for (auto &b : bands) {
         b->reset();
-        b->start(workerProgram(), {b->sendfile});
+        workers.push_back(std::make_unique<QProcess>());
+        workers.back()->start(workerProgram(), {b->sendfile});
     }
-    for (auto &b : bands)
-        ASSERT_TRUE(b->waitForFinished(60000));
-    QCoreApplication::processEvents();
+    for (size_t i = 0; i < bands.size(); ++i) {
+        ASSERT_TRUE(workers[i]->waitForFinished(60000));
+        bands[i]->receiveConsoleText(workers[i]->readAllStandardOutput());
+        bands[i]->finishConsoleText();
+    }
     for (auto &b : bands) {
         SCOPED_TRACE(b->sendfile.toStdString());
         EXPECT_TRUE(b->sendComplete);

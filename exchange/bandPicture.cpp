@@ -1,4 +1,4 @@
-#include "shared/bandPicture.h"
+#include "exchange/bandPicture.h"
 
 #include "platform/png/pngCodec.h"
 

@@ -1,4 +1,4 @@
-#include "shared/consoleSender.h"
+#include "exchange/consoleSender.h"
 #include "fileBytes.h"
 
 #include <QDir>

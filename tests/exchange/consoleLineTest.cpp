@@ -1,4 +1,5 @@
-#include "shared/consoleSender.h"
+#include "exchange/consoleLines.h"
+#include "exchange/consoleSender.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(consoleLines, deliveriesAreHandledLineByLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        consoleSender s;
+        consoleLines s;
         for (const QByteArray &d : c.deliveries)
             s.receiveConsoleText(d);
         EXPECT_EQ(s.percent, c.percent);

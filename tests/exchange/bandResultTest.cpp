@@ -1,6 +1,6 @@
+#include "exchange/consoleSender.h"
 #include "platform/codec/gzipCodec.h"
 #include "platform/png/pngCodec.h"
-#include "shared/consoleSender.h"
 #include "fileBytes.h"
 
 #include <QFile>
