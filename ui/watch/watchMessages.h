@@ -21,6 +21,9 @@ inline const QString linkSkipped = QStringLiteral("リンクのため処理し�
 // A new file found in the work folder, put back.
 inline const QString returnedToNew = QStringLiteral("作業フォルダに残っていた新版ファイルを新版フォルダに戻しました");
 inline const QString returnedToError = QStringLiteral("作業フォルダに残っていた新版ファイルをエラーフォルダに移動しました");
+// A new file that could not be read and was still being written, or had
+// been only a moment before: it is tried again at a later pass.
+inline const QString stillBeingWritten = QStringLiteral("書き込み中のファイルのため新版フォルダに戻しました");
 inline const QString returnFailed = QStringLiteral("作業フォルダに残っていた新版ファイルを戻せませんでした");
 // A failed file that finds its name taken in the error folder.
 inline QString errorFileRenamed(const QString &given)

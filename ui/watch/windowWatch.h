@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <QRect>
 
 #include <cstdint>
@@ -177,10 +178,21 @@ private:
                         const QString &newPath, const settledFile *seen);
     void errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
                    const QString &newFile);
+    // Whether the new work file or the old file has changed since it was
+    // looked at, or was written within the last minute.
+    bool stillBeingWritten(const QString &workNew, const settledFile &newSeen, const QString &oldPath,
+                           const settledFile &oldSeen) const;
+    // Puts a new file that is not judged yet back into "新版", telling so
+    // once for the file; false when it cannot go back.
+    bool putBackUnjudged(const jobObject &job, const watchFolders &folders, const QString &workNew,
+                         const QString &listedPath);
 
     std::shared_ptr<watchClock> clock;
     std::shared_ptr<watchRunner> runner;
     bool inPass = false;
+    // The listed paths of the new files put back unjudged whose entry is in
+    // the log; a file leaves it once it is judged.
+    QSet<QString> unjudgedLogged;
     bool closeRequested = false;
     bool closing = false;
     int64_t writeError = 0;

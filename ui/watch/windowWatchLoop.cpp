@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdlib>
 #include <numeric>
 
 namespace {
@@ -72,6 +73,28 @@ QString freeNameIn(const QString &folder, const QString &name)
         if (!itemExists(candidate))
             return candidate;
     }
+}
+
+// The codes of an input that could not be opened or decoded, as a file still
+// being written cannot.
+bool isReadFailure(int64_t code)
+{
+    switch (code) {
+    case 6:    // the input could not be had
+    case 18:   // PDF
+    case 19:   // TIFF
+    case 21:   // picture data
+    case 26:   // page count
+    case 52:   // not a known format
+        return true;
+    default:
+        return code >= 900 && code <= 904;
+    }
+}
+
+qint64 modifiedOf(const QFileInfo &item)
+{
+    return item.lastModified().toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -415,7 +438,7 @@ windowWatch::settledFiles windowWatch::sampleSizes(const QStringList &paths)
                 // Every sample is held against the first one's length.
                 if (sample == 0 ? length == 0 : length != file.seen.size)
                     continue;
-                file.seen = {length, item.lastModified().toMSecsSinceEpoch()};
+                file.seen = {length, modifiedOf(item)};
                 still.push_back(std::move(file));
             }
             steady = std::move(still);
@@ -453,9 +476,9 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
         return pairEnd::stop;
     // Checked a while ago with the rest of the folder: a file touched since
     // waits for the next pass.
-    const QFileInfo now(newPath);
-    if (now.isSymLink() || !now.isFile() || now.size() != seen->size ||
-        now.lastModified().toMSecsSinceEpoch() != seen->modified)
+    const QFileInfo current(newPath);
+    if (current.isSymLink() || !current.isFile() || current.size() != seen->size ||
+        modifiedOf(current) != seen->modified)
         return pairEnd::next;
     const QStringList paths = {oldPath, newPath};
     const QString oldName = QFileInfo(oldPath).fileName();
@@ -467,6 +490,8 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     if (!itemArrived(workNew))
         return pairEnd::next;
     const QString workOld = QDir::toNativeSeparators(QDir(folders.work[0]).filePath(oldName));
+    const QFileInfo oldItem(oldPath);
+    const settledFile oldSeen = {oldItem.size(), modifiedOf(oldItem)};
     // The copy keeps the old file's date: the header and the run monitor show it.
     copyFileKeepingDate(oldPath, workOld);
     if (!itemArrived(workOld)) {
@@ -477,6 +502,15 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
 
     brenkRef engine = runner->makeEngine(target, {workOld, workNew}, paths);
     bool failed = !engine->standby(false) || !runner->runInspection(engine, this);
+    // A copy that stalled for longer than the size check passes it half
+    // written; what cannot be read while it may still be written is not judged.
+    if (failed && isReadFailure(engine->error) && stillBeingWritten(workNew, *seen, oldPath, oldSeen) &&
+        putBackUnjudged(job, folders, workNew, newPath)) {
+        engine.reset();
+        clock->turn();
+        return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
+    }
+    unjudgedLogged.remove(newPath);
     if (!failed && !(job.differenceSave && !engine->different())) {
         std::vector<int64_t> pages(size_t(std::max<int64_t>(engine->pageCount, 0)));
         std::iota(pages.begin(), pages.end(), int64_t(0));
@@ -499,6 +533,36 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     engine.reset();
     clock->turn();
     return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
+}
+
+bool windowWatch::stillBeingWritten(const QString &workNew, const settledFile &newSeen, const QString &oldPath,
+                                    const settledFile &oldSeen) const
+{
+    const qint64 now = clock->now().toMSecsSinceEpoch();
+    auto changing = [now](const QString &path, const settledFile &seen) {
+        const QFileInfo item(path);
+        if (item.isSymLink() || !item.isFile())
+            return false;
+        const qint64 modified = modifiedOf(item);
+        // A clock a little ahead on a shared volume counts as recent too.
+        return item.size() != seen.size || modified != seen.modified || std::abs(now - modified) < 60 * 1000;
+    };
+    return changing(workNew, newSeen) || changing(oldPath, oldSeen);
+}
+
+bool windowWatch::putBackUnjudged(const jobObject &job, const watchFolders &folders, const QString &workNew,
+                                  const QString &listedPath)
+{
+    const QString name = QFileInfo(workNew).fileName();
+    const QString back = QDir(folders.newFiles).filePath(name);
+    // A newer file of the name has come meanwhile: this one is judged as it is.
+    if (itemExists(back) || !moveFileKeepingDate(workNew, back))
+        return false;
+    if (!unjudgedLogged.contains(listedPath)) {
+        unjudgedLogged.insert(listedPath);
+        appendLog(job.name, watchMessages::aboutFile(name, watchMessages::stillBeingWritten), false, true);
+    }
+    return true;
 }
 
 void windowWatch::errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,

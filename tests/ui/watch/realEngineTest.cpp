@@ -202,4 +202,33 @@ TEST_F(realWatch, closeDuringTheRunMonitorLetsTheInspectionFinishThenWritesTheLo
     EXPECT_EQ(written[0]->message, QStringLiteral("[a] 検版完了"));
 }
 
+TEST_F(realWatch, aCopyThatStallsPastTheSizeCheckIsPutBackAndInspectedOnceWhole)
+{
+    inspectionJob(0)->updateBefore = true;
+    const std::string artwork = "0 0 0 1 k 10 10 60 40 re f";
+    const std::vector<fixturePage> pages(3, fixturePage("/MediaBox [0 0 100 80]", artwork));
+    std::vector<fixturePage> changedPages = pages;
+    changedPages[2].content += " 1 0 0 0 k 70 50 20 20 re f";
+    put(QStringLiteral("W/旧版/doc.pdf"), QByteArray::fromStdString(pdfWithPages(pages)));
+    const QByteArray whole = QByteArray::fromStdString(pdfWithPages(changedPages));
+    // The copy has written 60 % of the file and pauses for longer than the check.
+    put(QStringLiteral("W/新版/doc.pdf"), whole.left(whole.size() * 6 / 10));
+    clock->current = QDateTime::currentDateTime();
+    startWatching();
+    pass();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー/doc.pdf")))) << logMessages().join(u'\n').toStdString();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[doc.pdf] 書き込み中のファイルのため新版フォルダに戻しました"));
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"doc.pdf"});
+
+    // The copy goes on to its end.
+    QFile rest(path(QStringLiteral("W/新版/doc.pdf")));
+    ASSERT_TRUE(rest.open(QIODevice::Append));
+    rest.write(whole.mid(whole.size() * 6 / 10));
+    rest.close();
+    pass();
+    EXPECT_EQ(logMessages().last(), QStringLiteral("[doc] 検版完了")) << logMessages().join(u'\n').toStdString();
+    EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), whole);
+    EXPECT_EQ(filesIn(QStringLiteral("save")), (QStringList{"doc(1).tif", "doc(2).tif", "doc(3).tif"}));
+}
+
 } // namespace

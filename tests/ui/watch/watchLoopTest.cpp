@@ -256,6 +256,82 @@ TEST_F(watchLoop, aBatchIsCheckedInOneSetOfSamplesAndAFileChangedMeanwhileWaitsF
     }
 }
 
+TEST_F(watchLoop, anUnreadableFileStillBeingWrittenGoesBackUnjudgedAndAnUnchangedOneEndsInTheErrorFolder)
+{
+    struct unreadableCase {
+        const char *what;
+        int64_t code;
+        int age;             // seconds before the clock's time that the new file was last written
+        bool writtenOn;      // the copy goes on writing into the moved file during the run
+        bool judgedAtOnce;
+    };
+    const unreadableCase cases[] = {
+        {"written on after the check", 18, 3600, true, false},
+        {"written a moment ago", 19, 10, false, false},
+        {"written long ago", 18, 3600, false, true},
+        {"cancelled, however new", 14, 10, false, true},
+    };
+    const QString postponed = QStringLiteral("[page.pdf] 書き込み中のファイルのため新版フォルダに戻しました");
+    for (const unreadableCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        clock = std::make_shared<fakeClock>();
+        addJob();
+        putPair();
+        QFile written(path(QStringLiteral("W/新版/page.pdf")));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(clock->current.addSecs(-c.age), QFileDevice::FileModificationTime));
+        written.close();
+        inspectionScript failing;
+        failing.commit = false;
+        failing.runCode = c.code;
+        if (c.writtenOn) {
+            failing.duringRun = [&] {
+                QFile moved(workFolder(QStringLiteral("新版/page.pdf")));
+                ASSERT_TRUE(moved.open(QIODevice::Append));
+                moved.write(" and the rest");
+            };
+        }
+        runner->scripts = {failing};
+        startWatching();
+        pass();
+        ASSERT_EQ(runner->engines.size(), 1u);
+        if (c.judgedAtOnce) {
+            EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"page.pdf"});
+            EXPECT_FALSE(logMessages().contains(postponed));
+            runner->engines.clear();
+            TearDown();
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー/page.pdf"))));
+        EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+        EXPECT_TRUE(read(QStringLiteral("W/新版/page.pdf")).startsWith("new version"));
+        EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", postponed}));
+        EXPECT_FALSE(core()->logs.back()->error);
+
+        // Still unreadable and still recent: back again, without a second entry.
+        if (c.writtenOn)
+            runner->scripts[0].duringRun = nullptr;
+        else
+            clock->current = clock->current.addSecs(20);
+        if (!c.writtenOn) {
+            pass();
+            ASSERT_EQ(runner->engines.size(), 2u);
+            EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"page.pdf"});
+            EXPECT_EQ(logMessages().count(postponed), 1);
+        }
+        // Unchanged for more than a minute: judged.
+        clock->current = clock->current.addSecs(60);
+        pass();
+        EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), QStringList{"page.pdf"});
+        EXPECT_TRUE(logMessages().last().startsWith(QStringLiteral("[page] "))) << logMessages().last().toStdString();
+        EXPECT_TRUE(core()->logs.back()->error);
+        EXPECT_EQ(filesIn(QStringLiteral("W/旧版")), QStringList{"page.pdf"});
+        runner->engines.clear();
+        TearDown();
+    }
+}
+
 TEST_F(watchLoop, sizeCheckSamplesSixTimesAgainstTheFirstLength)
 {
     put(QStringLiteral("file.pdf"), "12345");
