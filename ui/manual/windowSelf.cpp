@@ -7,6 +7,7 @@
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/dialogOwnerWindow.h"
+#include "ui/controls/screenPlace.h"
 #include "ui/controls/houseControl.h"
 #include "ui/jobs/windowJoblist.h"
 #include "ui/manual/dropContainer.h"
@@ -124,6 +125,8 @@ void windowSelf::setContentHeight(int height)
 {
     centralWidget()->setFixedSize(contentWidth, height);
     adjustSize();
+    // Opening the parameter panel grows the window downwards: it stays on the screen.
+    keepInsideScreen(this);
 }
 
 void windowSelf::CreateControls()

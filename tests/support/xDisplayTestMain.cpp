@@ -1,6 +1,6 @@
-// The real-event viewer tests run on an X display of their own: Xvfb is
+// Tests of windows on a real screen run on an X display of their own: Xvfb is
 // started before the application, which then uses the xcb platform, so
-// xdotool's keys and pointer reach the viewer as a user's would. Without Xvfb
+// xdotool's keys and pointer reach the windows as a user's would. Without Xvfb
 // the tests run offscreen and skip.
 #include "shared/houseFont.h"
 #include "support/xDesktop.h"
