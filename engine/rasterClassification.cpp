@@ -19,16 +19,19 @@ enum : uint16_t {
 bool classifyRaster(const tiffRasterLayout &layout, rasterKind &kind)
 {
     const uint16_t bits = layout.bitsPerSample;
-    if (bits != 1 && bits != 8 && bits != 16)
+    if (bits != 1 && bits != 8)
         return false;
     if (layout.sampleFormat != sampleFormatUnsigned || layout.width == 0 || layout.height == 0
-        || layout.extraSamples >= layout.samplesPerPixel)
+        || (bits == 1 && layout.samplesPerPixel != 1))
         return false;
-    // Extra samples (alpha, spot channels) are not colour: the colour samples classify.
-    const int colourSamples = layout.samplesPerPixel - layout.extraSamples;
-    if (bits == 1 && layout.samplesPerPixel != 1)
+    if (isRgbWithAlpha(layout)) {
+        kind = {colorSpaceRgb, 3};
+        return true;
+    }
+    // Other extra samples (an alpha beside CMYK or grey, spot channels) are refused rather than misread.
+    if (layout.extraSamples != 0)
         return false;
-    switch (colourSamples) {
+    switch (layout.samplesPerPixel) {
     case 4:
         if (layout.photometric != photometricSeparated || layout.inkSet != inkSetCmyk)
             return false;

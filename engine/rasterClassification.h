@@ -18,11 +18,10 @@ struct rasterKind {
 };
 
 // The colour space and page-buffer pixel size of a raster, or false for a
-// layout the engine and the worker cannot read: the colour samples (extra
-// samples such as alpha or spot channels left out) of 8 or 16 bits must be
-// CMYK ("separated" with the CMYK ink set) or RGB, or one sample of 1, 8 or
-// 16 bits (min-is-black grey, min-is-white one-bit), in strips or tiles,
-// interleaved or in planes.
+// layout the engine and the worker cannot read: four 8-bit samples of CMYK
+// ("separated" with the CMYK ink set), three of RGB or four of RGB and an
+// alpha, or one sample of 1 or 8 bits (min-is-black grey, min-is-white
+// one-bit); in strips or tiles, interleaved or in planes.
 bool classifyRaster(const tiffRasterLayout &layout, rasterKind &kind);
 
 // The raster's horizontal resolution in dots per inch, truncated; a missing or

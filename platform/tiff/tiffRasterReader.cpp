@@ -11,8 +11,8 @@
 
 namespace {
 
-// More samples a pixel than any print workflow writes is taken for a damaged header.
-constexpr uint16_t mostSamples = 64;
+// Samples a pixel of the rasters read at most: CMYK, or RGB and an alpha.
+constexpr size_t mostSamples = 4;
 // A tile may exceed the image rounded up to whole tiles of 16 pixels, up to this side.
 constexpr uint64_t largestSpareTileSide = 4096;
 
@@ -72,31 +72,21 @@ struct sampleRun {
     size_t step = 0;
 };
 
-inline uint8_t eightBitSample(const sampleRun &run, int64_t x, bool sixteen)
-{
-    const uint8_t *p = run.base + size_t(x) * run.step;
-    if (!sixteen)
-        return *p;
-    uint16_t v;
-    std::memcpy(&v, p, 2); // libtiff hands 16-bit samples in the machine's own order
-    return uint8_t((uint32_t(v) * 255 + 32767) / 65535);
-}
-
-// One row of colour samples as 8-bit interleaved bytes, an alpha laid onto
-// `white`: associated alpha has the colour already scaled by it.
+// One row of colour samples interleaved, an alpha laid onto white:
+// associated alpha has the colour already scaled by it.
 void composeRow(const sampleRun *colour, int colourSamples, const sampleRun *alpha, uint16_t alphaKind,
-                bool sixteen, uint8_t white, int64_t width, uint8_t *out)
+                int64_t width, uint8_t *out)
 {
     for (int64_t x = 0; x < width; ++x) {
-        const uint32_t a = alpha ? eightBitSample(*alpha, x, sixteen) : 255;
+        const uint32_t a = alpha ? alpha->base[size_t(x) * alpha->step] : 255;
         for (int c = 0; c < colourSamples; ++c, ++out) {
-            const uint32_t v = eightBitSample(colour[c], x, sixteen);
+            const uint32_t v = colour[c].base[size_t(x) * colour[c].step];
             if (a == 255)
                 *out = uint8_t(v);
             else if (alphaKind == EXTRASAMPLE_ASSOCALPHA)
-                *out = uint8_t(std::min<uint32_t>(255, v + (white * (255 - a) + 127) / 255));
+                *out = uint8_t(std::min<uint32_t>(255, v + 255 - a));
             else
-                *out = uint8_t((v * a + white * (255 - a) + 127) / 255);
+                *out = uint8_t((v * a + 255 * (255 - a) + 127) / 255);
         }
     }
 }
@@ -105,16 +95,13 @@ void composeRow(const sampleRun *colour, int colourSamples, const sampleRun *alp
 
 // The open file and what reading its rows needs. Rows stored as they are
 // given go straight from libtiff to the caller; others are assembled from
-// stored rows (or rows of tiles) of the samples that are kept.
+// stored rows (or rows of tiles), one plane a sample when they are in planes.
 struct tiffRasterReader::rows {
     tiffHandle tif;
     bool direct = false;        // stored rows are the rows given
     bool copied = false;        // the assembled stored row is the row given
     bool separate = false;
-    bool sixteen = false;
-    std::vector<uint16_t> kept; // samples read: the colour samples, then the alpha if any
-    bool hasAlpha = false;
-    uint8_t white = 255;
+    bool hasAlpha = false;      // the last sample, laid onto white
     int64_t storedRowBytes = 0; // of one plane
     // Strips: one handle a plane read (the first is `tif`), so that no plane's
     // strip is decoded again from its start for every row of another plane.
@@ -167,14 +154,11 @@ bool tiffRasterReader::open(const QString &path)
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &l.inkSet);
     uint16_t extraCount = 0;
     uint16_t *extraKinds = nullptr;
-    int alphaSample = -1;
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds)) {
         l.extraSamples = extraCount;
-        for (uint16_t k = 0; extraKinds && k < extraCount && l.alpha == 0; ++k)
-            if (extraKinds[k] == EXTRASAMPLE_ASSOCALPHA || extraKinds[k] == EXTRASAMPLE_UNASSALPHA) {
-                l.alpha = extraKinds[k];
-                alphaSample = int(l.samplesPerPixel) - int(extraCount) + k;
-            }
+        if (extraKinds && extraCount > 0
+            && (extraKinds[0] == EXTRASAMPLE_ASSOCALPHA || extraKinds[0] == EXTRASAMPLE_UNASSALPHA))
+            l.alpha = extraKinds[0];
     }
     l.tiled = TIFFIsTiled(tif) != 0;
     if (l.tiled) {
@@ -192,7 +176,7 @@ bool tiffRasterReader::open(const QString &path)
         return false;
     rows_ = std::move(r);
     layout_ = l;
-    if (!prepareRows(path, alphaSample)) {
+    if (!prepareRows(path)) {
         close();
         return false;
     }
@@ -202,43 +186,38 @@ bool tiffRasterReader::open(const QString &path)
 // Decides the form the rows are given in and what reading them takes. False
 // only when a plane's own handle cannot be had; a layout whose rows cannot be
 // given leaves rowSamples 0.
-bool tiffRasterReader::prepareRows(const QString &path, int alphaSample)
+bool tiffRasterReader::prepareRows(const QString &path)
 {
     rows &r = *rows_;
     const tiffRasterLayout &l = layout_;
     TIFF *tif = r.tif.get();
     rowSamples_ = 0;
     rowBytes_ = 0;
-    const int colour = int(l.samplesPerPixel) - int(l.extraSamples);
-    if (l.width == 0 || l.height == 0 || colour < 1 || l.samplesPerPixel > mostSamples
-        || l.sampleFormat != SAMPLEFORMAT_UINT || l.photometric == PHOTOMETRIC_YCBCR)
+    const int samples = l.samplesPerPixel;
+    const bool alpha = isRgbWithAlpha(l);
+    if (l.width == 0 || l.height == 0 || l.sampleFormat != SAMPLEFORMAT_UINT || l.photometric == PHOTOMETRIC_YCBCR
+        || (samples != 1 && samples != 3 && samples != 4) || (l.extraSamples != 0 && !alpha))
         return true;
-    if (l.bitsPerSample == 1 ? l.samplesPerPixel != 1 : (l.bitsPerSample != 8 && l.bitsPerSample != 16))
+    if (l.bitsPerSample != 8 && !(l.bitsPerSample == 1 && samples == 1))
         return true;
 
-    r.separate = l.planarConfig == PLANARCONFIG_SEPARATE && l.samplesPerPixel > 1;
-    r.sixteen = l.bitsPerSample == 16;
-    const int samplesInPlane = r.separate ? 1 : int(l.samplesPerPixel);
+    r.separate = l.planarConfig == PLANARCONFIG_SEPARATE && samples > 1;
+    r.hasAlpha = alpha;
+    const int colour = alpha ? samples - 1 : samples;
+    const int samplesInPlane = r.separate ? 1 : samples;
     r.storedRowBytes = int64_t((uint64_t(l.width) * uint64_t(samplesInPlane) * l.bitsPerSample + 7) / 8);
-    const int64_t givenBytes = l.bitsPerSample == 1 ? (int64_t(l.width) + 7) / 8 : int64_t(l.width) * colour;
-    // 8-bit or 1-bit samples of nothing but colour, interleaved: stored rows are given rows.
-    r.copied = l.bitsPerSample != 16 && l.extraSamples == 0 && !r.separate;
+    const int64_t givenBytes = l.bitsPerSample == 1 ? r.storedRowBytes : int64_t(l.width) * colour;
+    // Colour samples alone, interleaved: stored rows are given rows.
+    r.copied = !alpha && !r.separate;
     r.direct = r.copied && !l.tiled;
-    if (r.direct && int64_t(TIFFScanlineSize64(tif)) != givenBytes)
+    if (!l.tiled && int64_t(TIFFScanlineSize64(tif)) != r.storedRowBytes)
         return true;
-
-    for (int c = 0; c < colour; ++c)
-        r.kept.push_back(uint16_t(c));
-    r.hasAlpha = alphaSample >= colour;
-    if (r.hasAlpha)
-        r.kept.push_back(uint16_t(alphaSample));
-    r.white = l.photometric == PHOTOMETRIC_MINISWHITE || l.photometric == PHOTOMETRIC_SEPARATED ? 0 : 255;
 
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     r.compressed = compression != COMPRESSION_NONE;
     r.stripRows = rowsPerRead();
-    const size_t planes = r.separate ? r.kept.size() : 1;
+    const size_t planes = r.separate ? size_t(samples) : 1;
     r.nextRows.assign(planes, 0);
     if (l.tiled) {
         r.tilesAcross = (int64_t(l.width) + l.tileWidth - 1) / l.tileWidth;
@@ -336,7 +315,7 @@ bool tiffRasterReader::rows::loadTileRow(const tiffRasterLayout &l, int64_t tile
     for (size_t p = 0; p < tileRowsOfPlanes.size(); ++p) {
         std::vector<uint8_t> &plane = tileRowsOfPlanes[p];
         plane.resize(stride * l.tileLength);
-        const uint16_t sample = separate ? kept[p] : 0;
+        const uint16_t sample = separate ? uint16_t(p) : 0;
         for (int64_t tx = 0; tx < tilesAcross; ++tx) {
             if (TIFFReadTile(tif.get(), tile.data(), uint32_t(tx * l.tileWidth), uint32_t(tileRow * l.tileLength), 0,
                              sample)
@@ -365,8 +344,9 @@ bool tiffRasterReader::readRow(uint32_t row, uint8_t *buffer)
     }
 
     // The stored row of each plane read, whole.
-    const uint8_t *stored[mostSamples + 1] = {};
-    const size_t planes = r.separate ? r.kept.size() : 1;
+    const uint8_t *stored[mostSamples] = {};
+    const size_t samples = layout_.samplesPerPixel;
+    const size_t planes = r.separate ? samples : 1;
     try {
         if (layout_.tiled) {
             if (!r.loadTileRow(layout_, row / layout_.tileLength))
@@ -377,7 +357,7 @@ bool tiffRasterReader::readRow(uint32_t row, uint8_t *buffer)
         } else {
             for (size_t p = 0; p < planes; ++p) {
                 r.storedRows[p].resize(size_t(r.storedRowBytes));
-                const uint16_t sample = r.separate ? r.kept[p] : 0;
+                const uint16_t sample = r.separate ? uint16_t(p) : 0;
                 if (!r.readStoredRow(p, row, sample, r.storedRows[p].data()))
                     return false;
                 stored[p] = r.storedRows[p].data();
@@ -391,12 +371,9 @@ bool tiffRasterReader::readRow(uint32_t row, uint8_t *buffer)
         std::memcpy(buffer, stored[0], size_t(rowBytes_));
         return true;
     }
-    const size_t sampleBytes = r.sixteen ? 2 : 1;
-    sampleRun runs[mostSamples + 1];
-    for (size_t k = 0; k < r.kept.size(); ++k)
-        runs[k] = r.separate ? sampleRun{stored[k], sampleBytes}
-                             : sampleRun{stored[0] + r.kept[k] * sampleBytes, layout_.samplesPerPixel * sampleBytes};
-    composeRow(runs, rowSamples_, r.hasAlpha ? &runs[rowSamples_] : nullptr, layout_.alpha, r.sixteen, r.white,
-               layout_.width, buffer);
+    sampleRun runs[mostSamples];
+    for (size_t k = 0; k < samples; ++k)
+        runs[k] = r.separate ? sampleRun{stored[k], 1} : sampleRun{stored[0] + k, samples};
+    composeRow(runs, rowSamples_, r.hasAlpha ? &runs[rowSamples_] : nullptr, layout_.alpha, layout_.width, buffer);
     return true;
 }

@@ -19,7 +19,7 @@ struct tiffRasterLayout {
     uint16_t photometric = 0;
     uint16_t planarConfig = 1;
     uint16_t extraSamples = 0;
-    uint16_t alpha = 0;             // kind of the first alpha among the extra samples, 0 when none is
+    uint16_t alpha = 0;             // kind of the first extra sample when it is an alpha, else 0
     uint16_t sampleFormat = 1;
     uint16_t inkSet = 1;
     bool tiled = false;
@@ -31,13 +31,20 @@ struct tiffRasterLayout {
     uint32_t rowsPerStrip = 0;
 };
 
+// An RGB raster of four samples whose fourth is an alpha: read as RGB, the
+// alpha laid onto white, since its bytes taken for ink would be no picture.
+inline bool isRgbWithAlpha(const tiffRasterLayout &l)
+{
+    return l.photometric == 2 && l.samplesPerPixel == 4 && l.extraSamples == 1 && l.alpha != 0;
+}
+
 // One page raster opened for reading: the layout is read on open, pixels only
-// when rows are asked for. Whatever the file's layout (strips or tiles,
-// samples interleaved or in planes, 8 or 16 bits), its rows come out as a
-// file of 8-bit interleaved colour samples in strips would store them: 16-bit
-// samples reduced to 8, extra samples left out, and the first alpha among
-// them laid onto white (no ink for separated and min-is-white rasters).
-// Every reader of page rows, the engine's and the worker's, reads them here.
+// when rows are asked for. Rasters of one sample of 1 or 8 bits and of three
+// or four 8-bit samples without extra samples, and RGB with an alpha, are read
+// in strips or tiles, samples interleaved or in planes; their rows come out
+// as a file of interleaved samples in strips would store them, RGB with an
+// alpha as RGB laid onto white. Every reader of page rows, the engine's and
+// the worker's, reads them here.
 class tiffRasterReader {
 public:
     tiffRasterReader();
@@ -53,8 +60,8 @@ public:
 
     const tiffRasterLayout &layout() const { return layout_; }
     // Colour samples of a row as readRow gives it; 0 when the rows cannot be
-    // read in that form (other bit depths or sample formats, one bit with
-    // more than one sample, YCbCr, no colour sample at all).
+    // read (other bit depths, sample formats or sample counts, one bit with
+    // more than one sample, extra samples but RGB's alpha, YCbCr).
     int rowSamples() const { return rowSamples_; }
     // Bytes of one row as readRow gives it (rowSamples bytes a pixel, one bit
     // a pixel for a 1-bit raster); 0 when rowSamples is.
@@ -78,5 +85,5 @@ private:
     int rowSamples_ = 0;
     int64_t rowBytes_ = 0;
 
-    bool prepareRows(const QString &path, int alphaSample);
+    bool prepareRows(const QString &path);
 };

@@ -131,15 +131,15 @@ TEST_F(pageComparisonTest, pairsComparedMarkedCountedAndStored)
     }
 }
 
-// A pair stored in tiles of 16-bit samples in separate planes is inspected,
-// through the real workers, as its plain 8-bit pair: the same count, the same
-// display pictures and the same marked pictures.
-TEST_F(pageComparisonTest, aTiledSixteenBitPairInspectsAsItsPlainPair)
+// A CMYK pair stored in tiles with its samples in separate planes is
+// inspected, through the real workers, as its plain pair in strips: the same
+// count, the same display pictures and the same marked pictures.
+TEST_F(pageComparisonTest, aPairTiledInPlanesInspectsAsItsPlainPair)
 {
     const std::vector<QRect> changes = {QRect(20, 100, 3, 3), QRect(40, 180, 3, 3)};
     const QStringList plain = {inputPath(QStringLiteral("old.tif")), inputPath(QStringLiteral("new.tif"))};
     ASSERT_TRUE(writePagePair(plain[0], plain[1], pairSpace::cmyk, pageWidth, pageHeight, changes));
-    const storedLayout layout{"16-bit CMYK tiled in separate planes", tiffWriteLayout::cmyk, 16, true, 16, true};
+    const storedLayout layout{"CMYK tiled in separate planes", tiffWriteLayout::cmyk, 8, true, 16, true};
     QStringList stored;
     for (const QString &file : plain) {
         tiffRasterReader reader;

@@ -23,6 +23,23 @@ protected:
         loaded = engine->tif_readingContent(engine->inputfiles);
         return engine;
     }
+    // Writes a page stored in `layout` as stored.tif and its plain file as
+    // plain.tif, and loads the plain file as the old version, the stored one
+    // as the new.
+    std::shared_ptr<testEngine> loadStored(const storedLayout &layout, int64_t width, int64_t height, uint32_t seed)
+    {
+        const QString plainFile = inputPath(QStringLiteral("plain.tif"));
+        const QString storedFile = inputPath(QStringLiteral("stored.tif"));
+        const std::vector<uint8_t> pixels = plainPixels(layout, width, height, seed);
+        const std::vector<uint8_t> expected = writeStoredLayout(storedFile, layout, width, height, pixels, seed);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(writePlainLayout(plainFile, layout, width, height, expected));
+        panel.events.clear();
+        auto engine = makeEngine({plainFile, storedFile});
+        engine->panel = &panel;
+        loaded = engine->tif_readingContent(engine->inputfiles);
+        return engine;
+    }
     static jobRef jobAt(int64_t point, int64_t base = 0)
     {
         auto job = std::make_shared<jobObject>();
@@ -252,6 +269,9 @@ TEST_F(RasterLoadingTest, DisplayTransformSharedWhileItsProfilesStay)
 
 TEST_F(RasterLoadingTest, RefusedPairs)
 {
+    tiffFixture sixteen = solidRaster(4, 4, 3, 2, {});
+    sixteen.bits = 16;
+    sixteen.data.clear();
     tiffFixture palette = solidRaster(4, 4, 1, 3, {0});
     tiffFixture huge;
     huge.headerOnly = true;
@@ -264,7 +284,8 @@ TEST_F(RasterLoadingTest, RefusedPairs)
     const Case cases[] = {
         {"CMYK against RGB", solidRaster(4, 4, 4, 5, {0, 0, 0, 0}), solidRaster(4, 4, 3, 2, {0, 0, 0}), 24},
         {"grey against one-bit", solidRaster(4, 4, 1, 1, {0}), solidRaster(4, 4, 1, 0, {0}), 24},
-        {"RGB against palette: the raster test comes first", solidRaster(4, 4, 3, 2, {0, 0, 0}), palette, 19},
+        {"RGB against 16-bit: the raster test comes first", solidRaster(4, 4, 3, 2, {0, 0, 0}), sixteen, 19},
+        {"RGB against palette", solidRaster(4, 4, 3, 2, {0, 0, 0}), palette, 19},
         {"30001 pixels wide", solidRaster(1, 1, 1, 1, {0}), wide, 25},
         {"declared 30000 x 30001, never decoded", solidRaster(1, 1, 1, 1, {0}), huge, 25},
         {"oversized and a different colour space", solidRaster(1, 1, 3, 2, {0, 0, 0}), huge, 24},
@@ -385,26 +406,18 @@ TEST_F(RasterLoadingTest, ResolutionOfTheBaseVersion)
     }
 }
 
-// Tiles, planes, 16-bit samples and extra samples are read as the plain file
-// of the same page: its colour space, its display picture and, for CMYK, its
-// page buffer; a picture made in blocks on several threads enters strips and
-// rows of tiles in their middle.
+// Tiles, planes and RGB's alpha are read as the plain file of the same page:
+// its colour space, its display picture and, for CMYK, its page buffer; a
+// picture made in blocks on several threads enters strips and rows of tiles
+// in their middle.
 TEST_F(RasterLoadingTest, StoredLayoutsLoadAsTheirPlainFiles)
 {
     const int64_t width = 37, height = 150;
     uint32_t seed = 1;
     for (const storedLayout &layout : storedLayoutCases()) {
         SCOPED_TRACE(layout.name);
-        const QString plainFile = inputPath(QStringLiteral("plain.tif"));
-        const QString storedFile = inputPath(QStringLiteral("stored.tif"));
-        const std::vector<uint8_t> pixels = plainPixels(layout, width, height, seed);
-        const std::vector<uint8_t> expected = writeStoredLayout(storedFile, layout, width, height, pixels, seed++);
-        ASSERT_FALSE(expected.empty());
-        ASSERT_TRUE(writePlainLayout(plainFile, layout, width, height, expected));
-        panel.events.clear();
-        auto engine = makeEngine({plainFile, storedFile});
-        engine->panel = &panel;
-        ASSERT_TRUE(engine->tif_readingContent(engine->inputfiles)) << engine->error;
+        auto engine = loadStored(layout, width, height, seed++);
+        ASSERT_TRUE(loaded) << engine->error;
         const int64_t colorSpace = layout.colour == tiffWriteLayout::cmyk  ? 4
                                    : layout.colour == tiffWriteLayout::rgb ? 3
                                    : layout.zeroIsWhite                    ? 1
@@ -416,11 +429,27 @@ TEST_F(RasterLoadingTest, StoredLayoutsLoadAsTheirPlainFiles)
             std::vector<uint8_t> pages[2];
             for (int i = 0; i < 2; ++i) {
                 pageRaster raster;
-                ASSERT_EQ(raster.open(i == 0 ? plainFile : storedFile), 0);
+                ASSERT_EQ(raster.open(engine->inputfiles[i]), 0);
                 ASSERT_EQ(raster.layCmyk(pages[i], width + 3, height, 2, 0), 0);
             }
             EXPECT_EQ(pages[1], pages[0]);
         }
+    }
+}
+
+// 16-bit samples, two samples or five and more, and four that are neither CMYK
+// nor RGB and an alpha are refused with 19 however they are stored, beside a
+// sound plain file of the same colours.
+TEST_F(RasterLoadingTest, RefusedStoredLayouts)
+{
+    const int64_t width = 20, height = 18;
+    uint32_t seed = 1;
+    for (const storedLayout &layout : refusedLayoutCases()) {
+        SCOPED_TRACE(layout.name);
+        auto engine = loadStored(layout, width, height, seed++);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(engine->error, 19);
+        EXPECT_TRUE(engine->pictures[1].isNull());
     }
 }
 

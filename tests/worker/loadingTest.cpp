@@ -117,11 +117,10 @@ TEST(bandLoading, backgroundAndPixelForms)
     }
 }
 
-// Tiles, planes, 16-bit samples and extra samples give the bands of the
-// plain file of the same page, bands that begin inside strips and rows of
-// tiles, placed at any offset; the background follows the colour samples, so
-// an RGB page with alpha stays white around the raster and a CMYK page with
-// spot channels stays without ink.
+// Tiles, planes and RGB's alpha give the bands of the plain file of the same
+// page, bands that begin inside strips and rows of tiles, placed at any
+// offset; the background follows the colour samples, so an RGB page with
+// alpha stays white around the raster although it has four samples.
 TEST(bandLoading, storedLayoutsGiveThePlainFilesBands)
 {
     QTemporaryDir dir;
@@ -183,5 +182,14 @@ TEST(bandLoading, refusesWhatTheWorkerDoesNotTake)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(load(c.path, 0, 0, 8, c.top, 8, c.pixelByte), std::exception);
+    }
+    uint32_t seed = 1;
+    for (const storedLayout &layout : refusedLayoutCases()) {
+        SCOPED_TRACE(layout.name);
+        const QString file = dir.filePath("refused.tif");
+        ASSERT_FALSE(writeStoredLayout(file, layout, 8, 8, plainPixels(layout, 8, 8, seed), seed).empty());
+        ++seed;
+        for (int64_t pixelByte : {3, 4})
+            EXPECT_THROW(load(file, 0, 0, 8, 0, 8, pixelByte), std::exception) << pixelByte;
     }
 }

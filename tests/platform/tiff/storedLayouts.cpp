@@ -32,19 +32,31 @@ const std::vector<storedLayout> &storedLayoutCases()
         {"tiled CMYK in separate planes", c::cmyk, 8, true, 16, true},
         {"RGB strips in separate planes", c::rgb, 8, true, 0, true},
         {"CMYK strips in separate planes, uncompressed", c::cmyk, 8, true, 0, false, 0, 0, false, 7},
+        {"RGBA, unassociated alpha", c::rgb, 8, false, 0, true, 2},
+        {"RGBA, associated alpha", c::rgb, 8, false, 0, false, 1},
+        {"RGBA in separate planes, tiled", c::rgb, 8, true, 16, true, 2},
+        {"RGBA in separate planes, strips", c::rgb, 8, true, 0, false, 1},
+        {"grey, tiled", c::grey, 8, false, 16, false},
+        {"one-bit min-is-white, tiled", c::grey, 1, false, 16, true, 0, 0, true},
+    };
+    return cases;
+}
+
+const std::vector<storedLayout> &refusedLayoutCases()
+{
+    using c = tiffWriteLayout;
+    static const std::vector<storedLayout> cases = {
         {"16-bit grey", c::grey, 16, false, 0, true},
         {"16-bit RGB", c::rgb, 16, false, 0, false},
         {"16-bit CMYK tiled in separate planes", c::cmyk, 16, true, 16, true},
-        {"RGBA, unassociated alpha", c::rgb, 8, false, 0, true, 2},
-        {"RGBA, associated alpha", c::rgb, 8, false, 0, false, 1},
         {"16-bit RGBA in separate planes", c::rgb, 16, true, 0, true, 2},
-        {"RGB with alpha and a spot channel, tiled", c::rgb, 8, false, 16, true, 2, 1},
-        {"CMYK and two spot channels", c::cmyk, 8, false, 0, true, 0, 2},
+        {"grey and alpha: two samples", c::grey, 8, false, 0, true, 2},
+        {"min-is-white grey and alpha: two samples", c::grey, 8, false, 0, false, 2, 0, true},
+        {"CMYK with associated alpha: five samples", c::cmyk, 8, false, 0, true, 1},
+        {"CMYK and two spot channels: six samples", c::cmyk, 8, false, 0, true, 0, 2},
         {"CMYK and a spot channel, tiled in separate planes", c::cmyk, 8, true, 16, false, 0, 1},
-        {"CMYK with associated alpha", c::cmyk, 8, false, 0, true, 1},
-        {"grey and alpha", c::grey, 8, false, 0, true, 2},
-        {"min-is-white grey and alpha", c::grey, 8, false, 0, false, 2, 0, true},
-        {"one-bit min-is-white, tiled", c::grey, 1, false, 16, true, 0, 0, true},
+        {"RGB with alpha and a spot channel, tiled", c::rgb, 8, false, 16, true, 2, 1},
+        {"RGB and a spot channel", c::rgb, 8, false, 0, true, 0, 1},
     };
     return cases;
 }
@@ -84,21 +96,14 @@ std::vector<uint8_t> writeStoredLayout(const QString &path, const storedLayout &
     const size_t spp = size_t(w.samples);
     std::vector<uint8_t> stored(pixels * spp * sampleBytes);
     std::vector<uint8_t> expected(pixels * colour);
-    const double white = layout.colour == tiffWriteLayout::cmyk || layout.zeroIsWhite ? 0.0 : 255.0;
     uint32_t state = seed * 40503u + 11;
-    const auto put = [&](size_t pixel, size_t sample, uint32_t eightBit, bool nearby) {
-        uint32_t value = eightBit;
-        if (sampleBytes == 2) {
-            // Off the exact 16-bit value by less than half an 8-bit step, either way.
-            const int off = nearby ? int(nextNoise(state) % 201) - 100 : 0;
-            value = uint32_t(std::clamp<int>(int(eightBit) * 257 + off, 0, 65535));
-        }
+    const auto put = [&](size_t pixel, size_t sample, uint32_t eightBit) {
         const size_t index = layout.planes ? sample * pixels + pixel : pixel * spp + sample;
         if (sampleBytes == 2) {
-            const uint16_t v = uint16_t(value);
+            const uint16_t v = uint16_t(eightBit * 257);
             std::memcpy(stored.data() + index * 2, &v, 2);
         } else {
-            stored[index] = uint8_t(value);
+            stored[index] = uint8_t(eightBit);
         }
     };
     const uint8_t alphas[] = {255, 0, 128, 64, 200, 255, 1};
@@ -108,18 +113,18 @@ std::vector<uint8_t> writeStoredLayout(const QString &path, const storedLayout &
             const double v = plain[p * colour + c];
             if (layout.alphaKind == 1) {
                 const uint8_t premultiplied = nearest(v * a / 255);
-                put(p, size_t(c), premultiplied, true);
-                expected[p * colour + c] = nearest(premultiplied + white * (255 - a) / 255);
+                put(p, size_t(c), premultiplied);
+                expected[p * colour + c] = nearest(premultiplied + 255.0 * (255 - a) / 255);
             } else {
-                put(p, size_t(c), uint32_t(v), true);
-                expected[p * colour + c] = nearest((v * a + white * (255 - a)) / 255);
+                put(p, size_t(c), uint32_t(v));
+                expected[p * colour + c] = nearest((v * a + 255.0 * (255 - a)) / 255);
             }
         }
         size_t extra = size_t(colour);
         if (layout.alphaKind != 0)
-            put(p, extra++, a, false);
+            put(p, extra++, a);
         for (int s = 0; s < layout.spots; ++s)
-            put(p, extra++, nextNoise(state) >> 24, true);
+            put(p, extra++, nextNoise(state) >> 24);
     }
     return writeRasterTiff(path, w, stored.data()) ? expected : std::vector<uint8_t>();
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A way of storing a page raster other than the plain one (8-bit colour
-// samples interleaved, in strips), which must read as the plain file would.
+// samples interleaved, in strips): one that must read as the plain file
+// would, or one that must be refused.
 struct storedLayout {
     const char *name;
     tiffWriteLayout::colour colour;
@@ -24,6 +25,9 @@ struct storedLayout {
 
 // The layouts the engine and the worker read besides the plain one.
 const std::vector<storedLayout> &storedLayoutCases();
+// Layouts they refuse: 16-bit samples, and sample counts other than 1, 3 and
+// 4 or four that are not CMYK or RGB and an alpha.
+const std::vector<storedLayout> &refusedLayoutCases();
 
 // Pixels for a plain page of `layout`'s colour: colour samples of noise,
 // one bit a pixel for a 1-bit layout.
@@ -31,8 +35,8 @@ std::vector<uint8_t> plainPixels(const storedLayout &layout, int64_t width, int6
 
 // Writes `plain` (as plainPixels gives) in `layout`, alphas and spot channels
 // of their own, to `path`; returns what the plain file of the same page
-// holds: 16-bit samples as their nearest 8-bit value and the colour laid
-// onto white (no ink for CMYK) by the alpha. Empty when the file cannot be written.
+// holds for a layout that is read: the colour laid onto white by the alpha.
+// Empty when the file cannot be written.
 std::vector<uint8_t> writeStoredLayout(const QString &path, const storedLayout &layout, int64_t width,
                                        int64_t height, const std::vector<uint8_t> &plain, uint32_t seed);
 
