@@ -24,17 +24,15 @@ QString resultFileStem(const QString &name, int64_t pageCount, int64_t page, int
     return name + QStringLiteral("(") + QString::number(page + 1) + QStringLiteral(")");
 }
 
-QString reserveTemporaryName(const QString &folder, const QString &fileName)
+QString reserveTemporaryName(const QString &folder)
 {
     // A hidden name in the save folder itself, so the final rename never crosses
     // devices. Made with the usual permissions (0666 less the umask), not the
     // owner-only ones of a temporary file, since the rename keeps them and the
     // result is read by others from a shared folder.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = QDir(folder).filePath(QStringLiteral(".%1.%2.part")
-                                                       .arg(fileName)
-                                                       .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                            QLatin1Char('0')));
+        const QString path = QDir(folder).filePath(
+            QStringLiteral(".brenk-%1.part").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
         const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             ::close(descriptor);

@@ -11,9 +11,10 @@
 // page under the bare name.
 QString resultFileStem(const QString &name, int64_t pageCount, int64_t page, int64_t saveType);
 
-// A free hidden name in `folder` to write `fileName` under before it replaces
-// the target; empty when the folder cannot take a file.
-QString reserveTemporaryName(const QString &folder, const QString &fileName);
+// A free hidden name in `folder` to write a result under before it replaces
+// its target; empty when the folder cannot take a file. Its length does not
+// depend on the target's, so every name the folder can hold can be written.
+QString reserveTemporaryName(const QString &folder);
 
 // Moves the finished file over the target in one step; a target that is not
 // replaced stays as it was. The temporary file is removed when this fails.

@@ -86,7 +86,7 @@ bool resultSaveOperation::writeFile(const QString &folder, const QString &target
         if (!pdf) {
             pdf = std::make_unique<pdfResultWriter>();
             pdfTarget = target;
-            pdfTemporary = reserveTemporaryName(folder, QFileInfo(target).fileName());
+            pdfTemporary = reserveTemporaryName(folder);
             if (pdfTemporary.isEmpty() || !pdf->create(QFileInfo(target).fileName())) {
                 finish(false);
                 return false;
@@ -100,7 +100,7 @@ bool resultSaveOperation::writeFile(const QString &folder, const QString &target
         }
         return true;
     }
-    const QString temporary = reserveTemporaryName(folder, QFileInfo(target).fileName());
+    const QString temporary = reserveTemporaryName(folder);
     if (temporary.isEmpty())
         return false;
     const bool written = type == 0 ? writeResultTiff(temporary, picture, dpi)

@@ -280,3 +280,35 @@ TEST_F(outputTest, aMissingFolderOrResolutionGivesCode20)
     }
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("plain-file")});
 }
+
+TEST_F(outputTest, aResultNameOfAsManyBytesAsTheFolderAllowsIsWritten)
+{
+    // 255 bytes is the longest name a Linux file system holds; 検 is 3 bytes of UTF-8.
+    const auto stemOf = [](int bytes) { return QString(bytes / 3, QChar(0x691c)) + QString(bytes % 3, QLatin1Char('a')); };
+    struct testCase {
+        const char *what;
+        int64_t pages;
+        int64_t type;
+        int stemBytes;
+        QString name;   // the page written, the longest of the set
+    };
+    const std::vector<testCase> cases = {
+        {"one page, TIFF", 1, 0, 251, stemOf(251) + QStringLiteral(".tif")},
+        {"one page, JPEG", 1, 1, 251, stemOf(251) + QStringLiteral(".jpg")},
+        {"three pages, one PDF", 3, 2, 251, stemOf(251) + QStringLiteral(".pdf")},
+        {"page 2 of 2, TIFF", 2, 0, 248, stemOf(248) + QStringLiteral("(2).tif")},
+        {"240 bytes", 1, 0, 236, stemOf(236) + QStringLiteral(".tif")},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.toUtf8().size(), 255);
+        QDir(saveFolder).removeRecursively();
+        QDir().mkpath(saveFolder);
+        auto engine = inspection(c.pages, 16, 16, 72);
+        std::vector<int64_t> pages;
+        for (int64_t page = c.type == 2 ? 0 : c.pages - 1; page < c.pages; ++page)
+            pages.push_back(page);
+        EXPECT_TRUE(engine->save(savingSetting(c.type), pages, stemOf(c.stemBytes), -1)) << engine->error;
+        EXPECT_EQ(savedNames(), QStringList{c.name});
+    }
+}
