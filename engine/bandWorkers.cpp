@@ -141,9 +141,9 @@ int64_t bandWorkers::startBand(bandState &state)
     consoleSender &sender = *state.sender;
     ++sender.tryCount;
     if (sender.tryCount > maximumStarts)
-        return tooManyStarts;
+        return codeTooManyStarts;
     if (!sender.exportBeginParameter())
-        return jobFileNotWritten;
+        return codeJobFileNotWritten;
     sender.reset();
     state.verified = false;
     state.readEarly = false;
@@ -217,7 +217,7 @@ bool bandWorkers::readBack(bandState &state)
 int64_t bandWorkers::run()
 {
     if (!setUpDone && !setUp())
-        return cancelled;
+        return codeUserCancel;
     for (;;) {
         bool running = false;
         int64_t sum = 0;
@@ -230,7 +230,7 @@ int64_t bandWorkers::run()
         if (progressed)
             progressed(states.empty() ? 100 : int64_t(std::trunc(double(sum) / double(states.size()))));
         if (cancelRequested && cancelRequested())
-            return cancelled;
+            return codeUserCancel;
         if (!running)
             return finished;
         waitForPoll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/brenkError.h"
 #include "shared/binaryImage.h"
 #include "shared/pointObject.h"
 #include "shared/rectObject.h"
@@ -43,7 +44,8 @@ struct bandJobSettings {
 // object goes, on whatever path that happens.
 class bandWorkers {
 public:
-    enum : int64_t { finished = 0, cancelled = 14, tooManyStarts = 900, jobFileNotWritten = 901 };
+    // What `run` gives when every band has a result.
+    static constexpr int64_t finished = codeNone;
     static constexpr int64_t maximumStarts = 9;
 
     bandWorkers(bandJobSettings settings, std::vector<binaryImageRef> bands);

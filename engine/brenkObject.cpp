@@ -1,6 +1,6 @@
 #include "brenkObject.h"
 
-#include "engine/brenkErrorMessage.h"
+#include "engine/brenkError.h"
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
 #include "engine/pageComparison.h"
@@ -30,23 +30,6 @@ namespace {
 // The display pictures' profiles in the resource folder: CMYK, then RGB.
 const QString displayProfileNames[2] = {QStringLiteral("Generic CMYK Profile.icc"),
                                         QStringLiteral("Generic RGB Profile.icc")};
-
-// The codes this file sets; an exception inside a stage becomes that stage's code.
-enum : int64_t {
-    codeMemory = 3,
-    codeMissingInput = 6,
-    codeTemporaryFile = 1,
-    codePdf = 18,
-    codeTiff = 19,
-    codeImageData = 21,
-    codeTemporaryFolder = 23,
-    codeColorSpace = 24,
-    codeTooLarge = 25,
-    codePageCount = 26,
-    codeKindsDiffer = 27,
-    codeUnsupported = 52,
-    codeUnexpected = 900,
-};
 
 int64_t enumerationValue(int64_t value, int64_t last, int64_t fallback)
 {
@@ -146,7 +129,7 @@ void brenkObject::setUserCancel(bool value)
     if (!value)
         return;
     userCancel_ = true;
-    error = 14;
+    error = codeUserCancel;
     dropRenderAhead();
     dropUnmarkedCoding();
 }

@@ -3,6 +3,7 @@
 
 #include "brenkObject.h"
 
+#include "engine/brenkError.h"
 #include "engine/pageMemory.h"
 #include "engine/pdfPageLayout.h"
 #include "engine/rasterClassification.h"
@@ -22,14 +23,6 @@
 #include <new>
 #include <system_error>
 #include <thread>
-
-namespace {
-
-constexpr int64_t codeMemory = 3;
-constexpr int64_t codePdf = 18;
-constexpr int64_t codeTooLarge = 25;
-
-} // namespace
 
 std::optional<pdfPageBox> brenkObject::pdf_boundingbox(const QString &file)
 {

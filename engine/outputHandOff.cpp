@@ -1,13 +1,10 @@
 #include "engine/outputHandOff.h"
 
+#include "engine/brenkError.h"
+
 #include <new>
 
 namespace {
-
-constexpr int64_t codeMemory = 3;
-constexpr int64_t codeSaveFailed = 20;
-constexpr int64_t codeNoSetting = 28;
-constexpr int64_t codePrintFailed = 30;
 
 bool saveSteps(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base,
                const outputContext &context, const saveOperationFactory &make, int64_t &error)

@@ -2,6 +2,7 @@
 
 #include "engine/bandSplitting.h"
 #include "engine/bandWorkers.h"
+#include "engine/brenkError.h"
 #include "engine/brenkObject.h"
 #include "engine/differenceCount.h"
 #include "engine/inspectionPanel.h"
@@ -23,8 +24,6 @@
 #include <new>
 
 namespace {
-
-enum : int64_t { codeMemory = 3, codeWorkerMissing = 53 };
 
 QString inputNames(const brenkObject &engine)
 {
@@ -376,7 +375,7 @@ std::optional<std::vector<QImage>> comparePage(brenkObject &engine, const QStrin
     if (outcome != bandWorkers::finished) {
         workers.closeAll();
         // A cancel has set its own code already.
-        if (outcome != bandWorkers::cancelled)
+        if (outcome != codeUserCancel)
             engine.error = outcome;
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/brenkError.h"
 #include "engine/rasterClassification.h"
 #include "platform/tiff/tiffRasterReader.h"
 
@@ -15,8 +16,8 @@ class cmykDisplayTransform;
 // alone, decoded only when it is laid onto the common page.
 class pageRaster {
 public:
-    // Codes the steps below give (the engine's error codes); 0 is success.
-    enum : int64_t { ok = 0, unreadable = 19, noPageBuffer = 21, noPicture = 3 };
+    // The error codes the steps below give, by what failed.
+    enum : int64_t { ok = codeNone, unreadable = codeTiff, noPageBuffer = codeImageData, noPicture = codeMemory };
 
     // The file opens as TIFF and its layout is one the engine reads: else 19.
     int64_t open(const QString &path);

@@ -1,5 +1,6 @@
 #include "engine/runFiling.h"
 
+#include "engine/brenkError.h"
 #include "shared/fileItems.h"
 
 #include <QDir>
@@ -15,10 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int64_t codeMoveFailed = 8;
-constexpr int64_t codeStockFailed = 12;
-constexpr int64_t codeOldFileFailed = 51;
 
 fs::path localPath(const QString &path)
 {

@@ -1,4 +1,4 @@
-#include "engine/brenkErrorMessage.h"
+#include "engine/brenkError.h"
 #include "engineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "manualTestSupport.h"
 
-#include "engine/brenkErrorMessage.h"
+#include "engine/brenkError.h"
 #include "engine/workerEngine.h"
 #include "shared/coreObject.h"
 #include "ui/controls/PopupUnity.h"
