@@ -26,6 +26,8 @@ packages=(
   xvfb xauth xdotool
   # the service unit is checked with systemd-analyze
   systemd
+  # the installed program's desktop entry is checked by the tests
+  desktop-file-utils
 )
 
 missing=()

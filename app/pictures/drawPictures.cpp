@@ -1,7 +1,9 @@
-// Draws the server's pictures at scale 1, 2 and 3 and its window icon, into the
-// folder given as the first argument. Run at build time; every picture is drawn
-// in its logical coordinates, so the three scales show the same artwork.
+// Draws the server's pictures at scale 1, 2 and 3 into the folder given as the
+// first argument, its window icon, and its icon for the desktop's icon theme.
+// Run at build time; every picture is drawn in its logical coordinates, so the
+// three scales show the same artwork.
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -178,14 +180,35 @@ bool writeIcon(const QString &file)
     return QImageWriter(file, "ico").write(image);
 }
 
+// The mark at the sizes of the program's icon group, as a desktop's icon
+// theme takes them: <folder>/<n>x<n>/apps/brenkline2-server.png.
+bool writeThemeIcons(const QDir &folder)
+{
+    for (const int side : {16, 32, 48, 256}) {
+        const QString size = QStringLiteral("%1x%1").arg(side);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawMark(painter, QRectF(0, 0, side, side));
+        painter.end();
+        const QString file = folder.filePath(size + QStringLiteral("/apps/brenkline2-server.png"));
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !image.save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <picture folder> <icon file>\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <picture folder> <icon file> <theme icon folder>\n", argv[0]);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -199,6 +222,7 @@ int main(int argc, char **argv)
         && render(out, "icon_folder_off_30", {30, 30}, drawFolderOff)
         && render(out, "icon_job_30", {30, 30}, drawJob)
         && render(out, "icon_stock_30", {30, 30}, drawStock)
-        && writeIcon(QString::fromLocal8Bit(argv[2]));
+        && writeIcon(QString::fromLocal8Bit(argv[2]))
+        && writeThemeIcons(QDir(QString::fromLocal8Bit(argv[3])));
     return ok ? 0 : 1;
 }

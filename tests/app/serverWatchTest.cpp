@@ -1,6 +1,7 @@
 // The server program itself, started headless with a jobs file and preferences
 // that start watching by themselves: files dropped into the watch folder come
 // out as saved results, filed inputs and log entries, which a kill does not lose.
+#include "app/appVersion.h"
 #include "app/serverHome.h"
 #include "shared/coreObject.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -75,12 +78,13 @@ protected:
 
     // Starts the server and waits until it holds its single-instance lock, whose
     // file names the holder's process.
-    void startServer() { startServer(server, settings, environment); }
-    void startServer(QProcess &process, const serverHome &user, const QProcessEnvironment &userEnvironment)
+    void startServer(const QString &program = serverProgram()) { startServer(server, settings, environment, program); }
+    void startServer(QProcess &process, const serverHome &user, const QProcessEnvironment &userEnvironment,
+                     const QString &program = serverProgram())
     {
         process.setProcessEnvironment(userEnvironment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(serverProgram(), {});
+        process.start(program, {});
         ASSERT_TRUE(process.waitForStarted(30000));
         const QString pid = QString::number(process.processId());
         const QString lock = user.path(QStringLiteral("run"));
@@ -274,6 +278,73 @@ TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFi
             << "a server took the other's file in hand";
         EXPECT_LE(logged.filter(QStringLiteral("を別の検版サーバー")).size(), 1) << "the shared folder is told of at every pass";
     }
+}
+
+// The key=value lines of a desktop entry.
+std::map<QString, QString> desktopEntry(const QString &file)
+{
+    std::map<QString, QString> keys;
+    for (const QString &line : QString::fromUtf8(readAll(file)).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !line.startsWith(u'#'))
+            keys[line.left(equals)] = line.mid(equals + 1);
+    }
+    return keys;
+}
+
+// The install step lays the program out as a desktop installs one: the server
+// with the worker and the window icon beside it, a valid desktop entry with
+// the program's name, description, icon and version, and the icon at the
+// sizes of its icon group; and the installed server inspects a dropped pair
+// through the worker beside itself.
+TEST_F(serverWatch, theInstalledServerFindsItsWorkerBesideItselfAndTheDesktopItsEntryAndIcon)
+{
+    const QString prefix = path(QStringLiteral("prefix"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(BRENK_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(BRENK_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().constData();
+
+    const QDir installed(prefix);
+    for (const char *program : {"bin/brenkline2-server", "bin/brenk_worker"})
+        EXPECT_TRUE(QFileInfo(installed.filePath(QLatin1String(program))).isExecutable()) << program;
+    EXPECT_TRUE(QFileInfo::exists(installed.filePath(QStringLiteral("bin/icon_server_win64.ico"))));
+    for (const int side : {16, 32, 48, 256}) {
+        const QString icon =
+            installed.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/brenkline2-server.png").arg(side));
+        EXPECT_EQ(QImage(icon).size(), QSize(side, side)) << icon.toStdString();
+    }
+
+    const QString entryFile = installed.filePath(QStringLiteral("share/applications/brenkline2-server.desktop"));
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {entryFile});
+    ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils) did not run";
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAll(), QByteArray()) << "the entry draws errors or hints";
+    const std::map<QString, QString> entry = desktopEntry(entryFile);
+    const std::pair<const char *, QString> expected[] = {
+        {"Type", QStringLiteral("Application")},
+        {"Name", appVersion::productName},
+        {"Comment", appVersion::description},
+        {"Icon", QStringLiteral("brenkline2-server")},
+        {"X-Program-Version", appVersion::shortVersion},
+        {"Exec", u'"' + installed.filePath(QStringLiteral("bin/brenkline2-server")) + u'"'},
+    };
+    for (const auto &[key, value] : expected) {
+        const auto found = entry.find(QLatin1String(key));
+        ASSERT_NE(found, entry.end()) << key;
+        EXPECT_EQ(found->second, value) << key;
+    }
+
+    prepareWatching(QStringLiteral("doc.pdf"));
+    ASSERT_NO_FATAL_FAILURE(startServer(installed.filePath(QStringLiteral("bin/brenkline2-server"))));
+    ASSERT_NO_FATAL_FAILURE(dropAndWaitForThePass(QStringLiteral("doc.pdf"), QStringLiteral("bad.pdf")));
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"}) << "the pair was not inspected";
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(30000));
 }
 
 } // namespace
