@@ -13,11 +13,14 @@ void registerHouseFont()
     std::call_once(registered, [] {
         if (QFontDatabase::hasFamily(houseFontFamily))
             return;
-        // The fonts of fonts-ipafont-gothic under both of their names, then the
-        // proportional cut, so that whichever fontconfig reports is found.
+        // The proportional cut of fonts-ipafont-gothic, as the house font is
+        // proportional: in the fixed-pitch cut Latin text runs wide and a full
+        // stop reads like a comma. Each under both of its names, so that
+        // whichever fontconfig reports is found.
         QFont::insertSubstitutions(houseFontFamily,
-                                   {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+                                   {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                    QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                    QStringLiteral("Noto Sans CJK JP")});
     });
 }
 

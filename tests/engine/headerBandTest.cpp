@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -167,6 +168,11 @@ TEST_F(headerBandTest, HeaderFontIsTheJapaneseStandInAndSafeToAskAgain)
     EXPECT_TRUE(QFontInfo(first).family().contains(QStringLiteral("IPA"))) << QFontInfo(first).family().toStdString();
     EXPECT_EQ(QFontInfo(first).family(), QFontInfo(second).family());
     EXPECT_FALSE(first.bold());
+    // The proportional cut: in the fixed-pitch one Latin letters are all as
+    // wide as each other and "old.pdf" reads "old,pdf".
+    const QFontMetricsF metrics(second);
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("i.i")), metrics.horizontalAdvance(QStringLiteral("MMM")))
+        << QFontInfo(first).family().toStdString();
 }
 
 TEST_F(headerBandTest, HeaderOffStillJoinsOneWhiteRow)

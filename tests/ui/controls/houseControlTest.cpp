@@ -13,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -205,4 +206,12 @@ TEST(houseControls, houseFontFallsBackToTheInstalledJapaneseFont)
     const QFontInfo used(QFont(houseFontFamily, 11));
     EXPECT_TRUE(QFontDatabase::writingSystems(used.family()).contains(QFontDatabase::Japanese))
         << used.family().toStdString() << " cannot show Japanese";
+    // The proportional cut of the same package comes first: Latin text in the
+    // fixed-pitch one runs wide and its full stop reads like a comma.
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        EXPECT_EQ(used.family(), QStringLiteral("IPAPGothic"));
+        const QFontMetrics metrics{QFont(houseFontFamily, 11)};
+        EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("i.i")), metrics.horizontalAdvance(QStringLiteral("MMM")))
+            << "Latin letters are all as wide as each other";
+    }
 }

@@ -178,7 +178,8 @@ TEST(pageListDelegate, RowTextStaysClearOfTheBadge)
             delegate.paint(&painter, option, model.index(row, 0));
         }
         EXPECT_EQ(QColor(cell.pixel(40, cell.height() - 1)), QColor(200, 200, 200)) << row;
-        EXPECT_EQ(QColor(cell.pixel(58, 14)), pageListDelegate::badgeColor(count)) << row;
+        // The badge's colour above its text, which reaches its sides at "+99".
+        EXPECT_EQ(QColor(cell.pixel(65, 7)), pageListDelegate::badgeColor(count)) << row;
         // Grey ink of the row's text inside the badge means the two overlap.
         int inkInBadge = 0;
         for (int y = 9; y < 21; ++y)
