@@ -243,13 +243,18 @@ private:
     std::thread sampler;
 };
 
+// The longest the bare render of one document may take before it counts as failed.
+constexpr int mutoolRenderBoundMs = 10 * 60 * 1000;
+
 // Seconds `mutool draw -c cmyk` takes for both documents at `dpi`; 0 when
-// they are not PDF files, -1 when mutool fails.
+// they are not regular PDF files, -1 when mutool fails or outlasts its bound.
 double mutoolRenderSeconds(const options &given)
 {
     double total = 0;
     for (const QString &file : {given.oldFile, given.newFile}) {
-        if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        // Only a regular file: mutool would wait for ever on a FIFO that no one writes.
+        const QFileInfo info(file);
+        if (!info.isFile() || info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
             return 0;
         QProcess mutool;
         // The bare render runs as mutool runs on its own, on small pages.
@@ -266,7 +271,12 @@ double mutoolRenderSeconds(const options &given)
                                                 QStringLiteral("cmyk"), QStringLiteral("-r"), QString::number(given.dpi),
                                                 QStringLiteral("-F"), QStringLiteral("pam"), QStringLiteral("-o"),
                                                 QStringLiteral("/dev/null"), file});
-        if (!mutool.waitForFinished(-1) || mutool.exitStatus() != QProcess::NormalExit || mutool.exitCode() != 0)
+        if (!mutool.waitForFinished(mutoolRenderBoundMs)) {
+            mutool.kill();
+            mutool.waitForFinished();
+            return -1;
+        }
+        if (mutool.exitStatus() != QProcess::NormalExit || mutool.exitCode() != 0)
             return -1;
         total += secondsOf(timer);
     }

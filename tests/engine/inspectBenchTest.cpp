@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A PDF of 200 x 200 pt pages, each a black square at the given left edge.
@@ -120,6 +124,23 @@ TEST_F(inspectBenchTest, TiffPairHasNoRenderTimeAndBadArgumentsAreRefused)
                         QStringLiteral("5")})
                   .exitCode,
               64);
+}
+
+// A FIFO given as a document: the engine refuses it, and the benchmark then
+// reports and ends instead of waiting for a writer with the bare render.
+TEST_F(inspectBenchTest, AFifoInputEndsTheRunWithTheEnginesCodeAndNoRenderTime)
+{
+    ASSERT_TRUE(writeSquaresPdf(path(QStringLiteral("new.pdf")), {20}));
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("old.pdf")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const benchRun run = runBench({path(QStringLiteral("old.pdf")), path(QStringLiteral("new.pdf"))});
+    // Lets go of anything still waiting to read it, so that no reader outlives the test.
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    ASSERT_EQ(run.exitCode, 2) << "the benchmark did not end";
+    EXPECT_EQ(run.line.value(QStringLiteral("error")).toInt(), 18);
+    EXPECT_EQ(run.line.value(QStringLiteral("mutool_render_s")).toDouble(-1), 0.0);
 }
 
 } // namespace
