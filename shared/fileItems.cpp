@@ -6,7 +6,10 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+
+#include <dirent.h>
 
 namespace fs = std::filesystem;
 
@@ -106,4 +109,18 @@ bool moveFileKeepingDate(const QString &from, const QString &to)
         return false;
     }
     return true;
+}
+
+QList<QByteArray> undecodableNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            names << name;
+    }
+    return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The existing item that a path text names, as an absolute native path, or an
@@ -29,3 +31,7 @@ bool copyFileKeepingDate(const QString &from, const QString &to);
 // keeps the modification time, then the source removed. False when the file
 // stays where it was.
 bool moveFileKeepingDate(const QString &from, const QString &to);
+
+// The names, as bytes, of the items directly inside a folder whose names are
+// not UTF-8: the folder listings of Qt leave them out, so they are read here.
+QList<QByteArray> undecodableNames(const QString &folder);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +223,61 @@ TEST_F(serverWatch, aKilledServerKeepsItsOutcomesInTheLogFileAcrossARestart)
     EXPECT_EQ(readAll(logFile), afterKill) << "the restart lost an entry of the killed run, or kept the cut line";
 }
 
+// Entries an operator's copy or a Mac leaves in "新版" that the server cannot
+// inspect are told of once each in the log file and stay where they are; a name
+// a Mac wrote decomposed still finds its composed counterpart.
+TEST_F(serverWatch, whatCannotBeInspectedIsLoggedOnceAndADecomposedNamePairs)
+{
+    const configRef config = prepareWatching(QStringLiteral("\u304C.pdf"));   // "が" composed
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/\u304B\u3099.pdf")), changed));   // "か" and a combining mark
+    // A name whose bytes are not UTF-8, with its counterpart.
+    QByteArrayList undecodable;
+    for (const char *folder : {"W/旧版/", "W/新版/"})
+        undecodable << QFile::encodeName(path(QString::fromUtf8(folder))) + "caf\xe9.pdf";
+    // Qt lists no such file, and so would not remove them with the test's folder.
+    const auto removal = qScopeGuard([&] {
+        for (const QByteArray &name : undecodable)
+            ::unlink(name.constData());
+    });
+    for (const QByteArray &name : undecodable) {
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, changed.constData(), size_t(changed.size())), ssize_t(changed.size()));
+        ::close(file);
+    }
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("W/新版/folder.pdf"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("W/新版/pipe.pdf"))).constData(), 0644), 0);
+    ASSERT_TRUE(writeAll(path(QStringLiteral("outside.pdf")), changed));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/link.pdf")), document("")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside.pdf")), path(QStringLiteral("W/新版/link.pdf"))));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(path(QStringLiteral("save"))).isEmpty(); }, 180000))
+        << "the decomposed name was not paired";
+    // A few more passes, each of which meets the same entries again.
+    QTest::qWait(16000);
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"\u304B\u3099.tif"});
+    EXPECT_EQ(readAll(path(QStringLiteral("W/旧版/\u304B\u3099.pdf"))), changed) << "the new version was not filed";
+    const QStringList left = QDir(path(QStringLiteral("W/新版"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{"folder.pdf", "link.pdf", "pipe.pdf"}));
+    EXPECT_EQ(::access(undecodable[1].constData(), F_OK), 0) << "the file of the unreadable name went";
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    const QStringList logged = loggedEntries(config);
+    const QString all = logged.join(u'\n');
+    const QString told[] = {
+        QStringLiteral("error 週刊誌 [caf\uFFFD.pdf] ファイル名の文字コードを読み取れないため処理出来ません"),
+        QStringLiteral("error 週刊誌 [folder.pdf] ファイルではないため処理しませんでした"),
+        QStringLiteral("error 週刊誌 [pipe.pdf] ファイルではないため処理しませんでした"),
+        QStringLiteral("error 週刊誌 [link.pdf] リンクのため処理しませんでした"),
+    };
+    for (const QString &entry : told)
+        EXPECT_EQ(logged.count(entry), 1) << entry.toStdString() << "\n in the log file:\n" << all.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("週刊誌 [\u304B\u3099] 検版完了"))) << all.toStdString();
+}
+
 // Two users of one machine each run a server on the same watch folder: both
 // have the machine's key, so they share one work folder in "._TEMP".
 TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFiles)
@@ -256,8 +314,20 @@ TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFi
             names += QDir(user->path(QStringLiteral("save"))).entryList(QDir::Files);
         return names;
     };
+    // Each new version filed in place of its old one, which comes after its result.
+    auto filed = [&] {
+        QStringList names;
+        for (int n = 1; n <= 8; ++n)
+            if (readAll(path(QStringLiteral("W/旧版/doc%1.pdf").arg(n))) == changed)
+                names << QStringLiteral("doc%1").arg(n);
+        return names;
+    };
     const bool done = QTest::qWaitFor(
-        [&] { return filesIn(path(QStringLiteral("W/新版"))).isEmpty() && saved().size() >= results.size(); }, 240000);
+        [&] {
+            return filesIn(path(QStringLiteral("W/新版"))).isEmpty() && saved().size() >= results.size() &&
+                   filed().size() == 8;
+        },
+        240000);
     EXPECT_TRUE(done) << "left in 新版: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
                       << "\nsaved: " << saved().join(u' ').toStdString();
     QStringList all = saved();
@@ -266,8 +336,7 @@ TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFi
         << "a document was inspected twice or not at all";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/エラー"))))
         << filesIn(path(QStringLiteral("W/エラー"))).join(u' ').toStdString();
-    for (int n = 1; n <= 8; ++n)
-        EXPECT_TRUE(readAll(path(QStringLiteral("W/旧版/doc%1.pdf").arg(n))) == changed) << "doc" << n << " was not filed";
+    EXPECT_EQ(filed().size(), 8) << "filed: " << filed().join(u' ').toStdString();
 
     for (auto [process, user] : {std::pair{&server, &settings}, std::pair{&other, &second}}) {
         process->terminate();

@@ -18,6 +18,12 @@ inline const QString unknownFailure = QStringLiteral("検版処理に失敗し�
 inline const QString layoutUnusable = QStringLiteral("監視フォルダの作業フォルダを用意出来ませんでした");
 // A listed file (or its counterpart) that is a link.
 inline const QString linkSkipped = QStringLiteral("リンクのため処理しませんでした");
+// Entries of the new-version folder that cannot be inspected, told of once.
+inline const QString nameNotReadable = QStringLiteral("ファイル名の文字コードを読み取れないため処理出来ません");
+inline const QString notAFile = QStringLiteral("ファイルではないため処理しませんでした");
+// A paired new file that has not settled for ten minutes, told of once.
+inline const QString emptyTooLong = QStringLiteral("ファイルサイズが0のまま10分以上経つため処理していません");
+inline const QString unsettledTooLong = QStringLiteral("10分以上ファイルサイズが変わり続けているため処理していません");
 // A new file found in the work folder, put back.
 inline const QString returnedToNew = QStringLiteral("作業フォルダに残っていた新版ファイルを新版フォルダに戻しました");
 inline const QString returnedToError = QStringLiteral("作業フォルダに残っていた新版ファイルをエラーフォルダに移動しました");

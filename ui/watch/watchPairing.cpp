@@ -6,6 +6,13 @@
 
 namespace {
 
+// Names are compared in their composed form: a Mac writes them to a share
+// decomposed, so "が" may arrive as "か" and a combining mark.
+QString composed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 QString cut(const QString &name, bool fromHead, qsizetype count)
 {
     return fromHead ? name.left(count) : name.right(count);
@@ -32,8 +39,10 @@ std::optional<QString> watchPairing::splitKey(const QString &name, const QString
     return key + u'.' + extension;
 }
 
-watchPairing watchPairing::forNewFile(const jobObject &job, const QString &newName)
+watchPairing watchPairing::forNewFile(const jobObject &job, const QString &givenName)
 {
+    const QString newName = composed(givenName);
+    const QString symbol = composed(job.matchSymbolValue);
     watchPairing pairing;
     pairing.matchType = job.matchType;
     switch (job.matchType) {
@@ -42,9 +51,7 @@ watchPairing watchPairing::forNewFile(const jobObject &job, const QString &newNa
         return pairing;
     case jobObject::matchSymbol: {
         // An empty symbol occurs nowhere.
-        const qsizetype at = job.matchSymbolValue.isEmpty()
-                                 ? -1
-                                 : newName.indexOf(job.matchSymbolValue, 0, Qt::CaseInsensitive);
+        const qsizetype at = symbol.isEmpty() ? -1 : newName.indexOf(symbol, 0, Qt::CaseInsensitive);
         if (at < 0) {
             pairing.rule = sameName;
             return pairing;
@@ -64,7 +71,7 @@ watchPairing watchPairing::forNewFile(const jobObject &job, const QString &newNa
         pairing.count = qsizetype(std::min<int64_t>(job.matchNumberValue + 1, INT32_MAX));
         break;
     case jobObject::matchSplit: {
-        pairing.separator = job.matchSplitType;
+        pairing.separator = composed(job.matchSplitType);
         pairing.positions = parseNumberList(job.matchSplitValue);
         if (pairing.positions.empty()) {
             pairing.rule = sameName;
@@ -88,8 +95,9 @@ watchPairing watchPairing::forNewFile(const jobObject &job, const QString &newNa
     return pairing;
 }
 
-std::optional<QString> watchPairing::keyOf(const QString &name) const
+std::optional<QString> watchPairing::keyOf(const QString &givenName) const
 {
+    const QString name = composed(givenName);
     if (matchType == jobObject::matchSplit)
         return splitKey(name, separator, positions);
     return cut(name, fromHead, count);

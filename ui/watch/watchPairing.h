@@ -16,7 +16,8 @@ public:
     };
 
     // The rule for one new file: the counts of the symbol and number rules are
-    // taken from the new name and then cut every old name alike.
+    // taken from the new name and then cut every old name alike. Names, the
+    // symbol and the separator are taken in their composed Unicode form (NFC).
     static watchPairing forNewFile(const jobObject &job, const QString &newName);
 
     kind how() const { return rule; }

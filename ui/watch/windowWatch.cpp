@@ -546,11 +546,8 @@ std::unique_ptr<settingsIO> windowWatch::logStore() const
 void windowWatch::appendLogOnce(const QString &job, const QString &item, const QString &message, bool error,
                                 bool output)
 {
-    const auto told = toldOnce.constFind(item);
-    if (told != toldOnce.cend() && *told == message)
-        return;
-    toldOnce.insert(item, message);
-    appendLog(job, message, error, output);
+    if (notices.isNews(item, message))
+        appendLog(job, message, error, output);
 }
 
 void windowWatch::removeLog()

@@ -2,10 +2,9 @@
 
 #include "shared/jobObject.h"
 #include "ui/watch/watchClock.h"
+#include "ui/watch/watchNotices.h"
 #include "ui/watch/watchRunner.h"
 
-#include <QHash>
-#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QRect>
@@ -171,6 +170,8 @@ private:
     // new file's name in "旧版" is a link.
     QString findOldFile(const jobObject &job, const watchFolders &folders, const QString &newName, bool &link);
     void noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath);
+    // A paired new file that is not yet settled; logged once when it stays so long.
+    void unsettledFile(const jobObject &job, const QString &newPath);
     // Waits up to half a second for a moved or copied item, only while it is not there.
     bool itemArrived(const QString &path);
     // `seen` is what the size check saw of the new file, null when it did not pass.
@@ -199,8 +200,8 @@ private:
     // The parsed date of each log entry, in step with the log (msecs since
     // the epoch; none for a date text that does not parse).
     std::vector<std::optional<qint64>> logDates;
-    // The last message logged by appendLogOnce about each item.
-    QHash<QString, QString> toldOnce;
+    // What appendLogOnce has told, and the files found still being written.
+    watchNotices notices;
     std::vector<anchored> anchors;
 
     QWidget *body = nullptr;

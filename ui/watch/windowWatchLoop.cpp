@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 
@@ -96,6 +97,23 @@ qint64 modifiedOf(const QFileInfo &item)
 {
     return item.lastModified().toMSecsSinceEpoch();
 }
+
+// The item of the folder whose name is `name` in another Unicode form (a Mac
+// writes names to a share decomposed), or empty. Only a name beyond ASCII has another form.
+QString nameInAnotherForm(const QString &folder, const QString &name)
+{
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return {};
+    const QString composed = name.normalized(QString::NormalizationForm_C);
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry != name && entry.normalized(QString::NormalizationForm_C) == composed)
+            return QDir::toNativeSeparators(dir.filePath(entry));
+    return {};
+}
+
+// A file still being written is passed by silently this long, then told of once.
+constexpr qint64 unsettledNoticeSeconds = 10 * 60;
 
 } // namespace
 
@@ -262,19 +280,41 @@ void windowWatch::fillSorter(int index, const jobObject &job, const QString &fol
     const QFileInfoList items = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QList<QTreeWidgetItem *> rows;
+    QSet<QString> present;
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         const QFileInfo &item = *it;
-        if (item.fileName().startsWith(u'.') || !isInputType(item.fileName()))
-            continue;
-        if (item.isSymLink()) {
-            appendLog(job.name, watchMessages::aboutFile(item.fileName(), watchMessages::linkSkipped), true, false);
-            continue;
-        }
-        if (!item.isFile())
+        const QString name = item.fileName();
+        if (name.startsWith(u'.') || !isInputType(name))
             continue;
         const QString path = QDir::toNativeSeparators(item.absoluteFilePath());
-        rows << new QTreeWidgetItem({item.fileName(), modificationDateString(path), path});
+        present.insert(path);
+        if (!itemExists(path))
+            continue;   // gone since the listing
+        // What cannot be inspected stays where it is, told of once.
+        QString reason;
+        if (QFileInfo(path).isSymLink())
+            reason = watchMessages::linkSkipped;
+        else if (!QFileInfo(path).isFile())
+            reason = watchMessages::notAFile;
+        else
+            rows << new QTreeWidgetItem({name, modificationDateString(path), path});
+        // Of the old versions only links are told of, as they always were.
+        if (!reason.isEmpty() && (index == 1 || reason == watchMessages::linkSkipped))
+            appendLogOnce(job.name, path, watchMessages::aboutFile(name, reason), true, true);
     }
+    // A name that is not UTF-8 cannot be handed on as a path: it is told of by
+    // its bytes, under which the notice remembers it.
+    if (index == 1) {
+        for (const QByteArray &bytes : undecodableNames(folder)) {
+            const QString name = QFile::decodeName(bytes);
+            if (name.startsWith(u'.') || !isInputType(name))
+                continue;
+            const QString item = QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(bytes.toHex())));
+            present.insert(item);
+            appendLogOnce(job.name, item, watchMessages::aboutFile(name, watchMessages::nameNotReadable), true, true);
+        }
+    }
+    notices.forgetGone(folder, present);
     list->addTopLevelItems(rows);
     list->sortItems(job.sortRule == jobObject::sortByName ? 0 : 1, Qt::AscendingOrder);
 }
@@ -287,13 +327,15 @@ QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folde
     if (pairing.how() == watchPairing::none)
         return {};
     if (pairing.how() == watchPairing::sameName) {
-        const QString path = QDir::toNativeSeparators(QDir(folders.oldFiles).filePath(newName));
+        QString path = QDir::toNativeSeparators(QDir(folders.oldFiles).filePath(newName));
+        if (!itemExists(path))
+            path = nameInAnotherForm(folders.oldFiles, newName);
         const QFileInfo item(path);
         if (item.isSymLink()) {
             link = true;
             return {};
         }
-        return item.exists() ? path : QString();
+        return !path.isEmpty() && item.exists() ? path : QString();
     }
     // The listed name is the resolved file's own, so its key is compared
     // first and only a row that matches is looked up on the disk.
@@ -381,13 +423,13 @@ void windowWatch::brenkOperation(const jobRef &target)
         const QString newName = newItem.fileName();
         // A link put in the listed file's place is not read either.
         if (newItem.isSymLink()) {
-            appendLog(job.name, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, false);
+            appendLogOnce(job.name, newPath, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, true);
             continue;
         }
         bool oldIsLink = false;
         const QString oldPath = findOldFile(job, folders, newName, oldIsLink);
         if (oldIsLink) {
-            appendLog(job.name, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, false);
+            appendLogOnce(job.name, newPath, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, true);
             continue;
         }
         if (oldPath.isEmpty() || !itemExists(oldPath)) {
@@ -404,9 +446,24 @@ void windowWatch::brenkOperation(const jobRef &target)
         if (seen == settled.cend() && !checked.contains(newPath))
             late = sampleSizes({newPath});
         const settledFile *check = seen != settled.cend() ? &*seen : late.isEmpty() ? nullptr : &*late.cbegin();
+        if (!check) {
+            unsettledFile(job, newPath);
+            continue;
+        }
+        notices.settled(newPath);
         if (inspectPair(target, folders, oldPath, newPath, check) == pairEnd::stop)
             return;
     }
+}
+
+void windowWatch::unsettledFile(const jobObject &job, const QString &newPath)
+{
+    const QDateTime now = clock->now();
+    if (notices.unsettledSince(newPath, now).secsTo(now) < unsettledNoticeSeconds)
+        return;
+    const QFileInfo item(newPath);
+    const QString reason = item.size() == 0 ? watchMessages::emptyTooLong : watchMessages::unsettledTooLong;
+    appendLogOnce(job.name, newPath, watchMessages::aboutFile(item.fileName(), reason), true, true);
 }
 
 bool windowWatch::capacityCheck(const QString &path)

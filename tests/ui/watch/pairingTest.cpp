@@ -40,6 +40,12 @@ const pairingCase pairingCases[] = {
     {"split: an old name with too few fields has no key", 3, 0, "_", 0, "1,3", "A_B_C.pdf", "A_B.pdf", false},
     {"split positions in any order mean the same", 3, 0, "_", 0, "3,1", "A_B_C.pdf", "A_Y_C.pdf", true},
     {"split keys carry the extension", 3, 0, "_", 0, "1", "A_B.pdf", "A_C.tif", false},
+    // A Mac writes "が" to a share as "か" and a combining mark.
+    {"number from the head counts a decomposed name as composed", 2, 0, "", 2, "", "\u304B\u3099\u304D\u30991_new.pdf",
+     "\u304C\u304E1_old.pdf", true},
+    {"symbol in a decomposed name", 1, 0, "_", 0, "", "\u304B\u3099\u304F_01.pdf", "\u304C\u304F_00.pdf", true},
+    {"decomposed symbol in a composed name", 1, 0, "\u304B\u3099", 0, "", "\u304C01.pdf", "\u304C00.pdf", true},
+    {"split on a decomposed name", 3, 0, "_", 0, "1", "\u304B\u3099_1.pdf", "\u304C_2.pdf", true},
 };
 
 TEST(watchPairing, eachRuleCutsItsKeysFromTheNewName)

@@ -192,6 +192,39 @@ TEST_F(watchLoop, aFileStillGrowingOrEmptyIsLeftForALaterPass)
     EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"empty.pdf"});
 }
 
+TEST_F(watchLoop, aFileThatStaysEmptyOrKeepsGrowingIsToldOfOnceAfterTenMinutes)
+{
+    addJob();
+    put(QStringLiteral("W/新版/empty.pdf"), "");
+    put(QStringLiteral("W/旧版/empty.pdf"), "old");
+    putPair(QStringLiteral("growing.pdf"));
+    clock->onWait = [&](int) {
+        QFile file(path(QStringLiteral("W/新版/growing.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("more");
+    };
+    startWatching();
+    const QStringList told = {
+        QStringLiteral("[empty.pdf] ファイルサイズが0のまま10分以上経つため処理していません"),
+        QStringLiteral("[growing.pdf] 10分以上ファイルサイズが変わり続けているため処理していません"),
+    };
+    // Passes for nine minutes are silent, as a copy under way is.
+    for (int minute = 0; minute < 9; ++minute) {
+        pass();
+        clock->current = clock->current.addSecs(60);
+    }
+    EXPECT_EQ(logMessages(), QStringList{"監視処理を開始"});
+    for (int n = 0; n < 3; ++n) {
+        clock->current = clock->current.addSecs(60);
+        pass();
+    }
+    for (const QString &message : told)
+        EXPECT_EQ(logMessages().count(message), 1) << message.toStdString() << "\n" << logMessages().join(u'\n').toStdString();
+    EXPECT_TRUE(core()->logs.back()->output) << "the entry does not reach the log file";
+    EXPECT_TRUE(runner->engines.empty());
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), (QStringList{"empty.pdf", "growing.pdf"}));
+}
+
 TEST_F(watchLoop, aBatchIsCheckedInOneSetOfSamplesAndAFileChangedMeanwhileWaitsForTheNextPass)
 {
     struct batchCase {
