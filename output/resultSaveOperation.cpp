@@ -28,6 +28,7 @@ resultSaveOperation::resultSaveOperation() = default;
 resultSaveOperation::~resultSaveOperation()
 {
     finish(false);
+    dropWritten();
 }
 
 bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t> &pages, const QString &name,
@@ -46,16 +47,22 @@ bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t>
         const QImage stored = reading.get();
         if (stored.isNull()) {
             finish(false);
+            dropWritten();
             return false;
         }
         const QImage joined = brenk->combinePictures(header, stored);
         const QString fileName = resultFileStem(name, brenk->pageCount, page, saveObject->saveType);
         if (!commit(page, joined, fileName, brenk->dpi)) {
             finish(false);
+            dropWritten();
             return false;
         }
     }
-    return finish(true);
+    if (!finish(true)) {
+        dropWritten();
+        return false;
+    }
+    return replaceTargets();
 }
 
 bool resultSaveOperation::commit(int64_t page, const QImage &picture, const QString &fileName, int64_t dpi)
@@ -103,13 +110,14 @@ bool resultSaveOperation::writeFile(const QString &folder, const QString &target
     const QString temporary = reserveTemporaryName(folder);
     if (temporary.isEmpty())
         return false;
-    const bool written = type == 0 ? writeResultTiff(temporary, picture, dpi)
-                                   : writeJpegPicture(temporary, picture, saveObject::jpegQualityOf(saveObject->jpegQuarity), dpi);
-    if (!written) {
+    const bool complete = type == 0 ? writeResultTiff(temporary, picture, dpi)
+                                    : writeJpegPicture(temporary, picture, saveObject::jpegQualityOf(saveObject->jpegQuarity), dpi);
+    if (!complete) {
         QFile::remove(temporary);
         return false;
     }
-    return replaceWithFinished(temporary, target);
+    written.emplace_back(temporary, target);
+    return true;
 }
 
 bool resultSaveOperation::finish(bool complete)
@@ -130,5 +138,35 @@ bool resultSaveOperation::finish(bool complete)
         QFile::remove(temporary);
         return false;
     }
-    return replaceWithFinished(temporary, target);
+    written.emplace_back(temporary, target);
+    return true;
+}
+
+bool resultSaveOperation::replaceTargets()
+{
+    // A target that a file cannot replace (a folder of that name) fails the
+    // save before any earlier result is touched.
+    for (const auto &[temporary, target] : written) {
+        if (QFileInfo(target).isDir()) {
+            dropWritten();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        // A file that cannot be moved is removed with the ones after it.
+        if (!replaceWithFinished(written[i].first, written[i].second)) {
+            written.erase(written.begin(), written.begin() + std::ptrdiff_t(i) + 1);
+            dropWritten();
+            return false;
+        }
+    }
+    written.clear();
+    return true;
+}
+
+void resultSaveOperation::dropWritten()
+{
+    for (const auto &[temporary, target] : written)
+        QFile::remove(temporary);
+    written.clear();
 }

@@ -8,15 +8,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class pdfResultWriter;
 
 // Writes the marked result pages of a finished inspection into the folder of
 // its save setting: one TIFF or JPEG file per page, or one PDF of all pages.
-// Every file is written under a hidden temporary name in the save folder and
-// replaces the target only when it is complete, so a failed write leaves the
-// result that was there before.
+// Every file is written under a hidden temporary name in the save folder, and
+// the files replace their targets only once all of them are complete, so a
+// failed save leaves none of its files and the result that was there before.
 class resultSaveOperation : public saveOperation {
 public:
     resultSaveOperation();
@@ -27,13 +28,19 @@ public:
 
 private:
     bool commit(int64_t page, const QImage &picture, const QString &fileName, int64_t dpi);
-    // Closes an open PDF: written over its target when `complete`, dropped otherwise.
+    // Closes an open PDF: written under its temporary name when `complete`, dropped otherwise.
     bool finish(bool complete);
     bool writeFile(const QString &folder, const QString &target, const QImage &picture, int64_t dpi);
+    // Moves every complete file over its target; false when one cannot be moved.
+    bool replaceTargets();
+    // Removes the complete files not yet moved.
+    void dropWritten();
 
     brenkObject *brenk = nullptr;
     jobRef job;
     std::unique_ptr<pdfResultWriter> pdf;
     QString pdfTarget;
     QString pdfTemporary;
+    // Complete files of this save, as temporary name and target, in the order written.
+    std::vector<std::pair<QString, QString>> written;
 };

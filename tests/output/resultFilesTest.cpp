@@ -250,9 +250,59 @@ TEST_F(outputTest, aMissingStoredPageStopsTheSaveAndNoPartialPdfReplacesTheOldOn
     EXPECT_EQ(fileBytes(savedPath(QStringLiteral("abc.pdf"))), old);
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.pdf")});
 
-    // TIFF pages written before the missing one stay.
+    // TIFF pages written before the missing one go with the failed save.
     EXPECT_FALSE(engine->save(savingSetting(0), {0, 1, 2}, QString(), -1));
-    EXPECT_EQ(savedNames(), (QStringList{QStringLiteral("abc(1).tif"), QStringLiteral("abc.pdf")}));
+    EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.pdf")});
+}
+
+TEST_F(outputTest, aSaveThatFailsPartWayLeavesNoneOfItsFilesAndTheEarlierResultWhole)
+{
+    // Four small pages and a fifth of noise far above the size limit: the
+    // fifth cannot be written, as in a folder that fills up.
+    QImage noise(200, 200, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y)
+        QRandomGenerator(uint32_t(y)).fillRange(reinterpret_cast<uint32_t *>(noise.scanLine(y)), 150);
+    struct testCase {
+        const char *what;
+        int64_t type;
+        bool earlier;   // an earlier result of the same five names is in the folder
+    };
+    const std::vector<testCase> cases = {
+        {"TIFF into an empty folder", 0, false},
+        {"TIFF over an earlier result", 0, true},
+        {"JPEG over an earlier result", 1, true},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(saveFolder).removeRecursively();
+        QDir().mkpath(saveFolder);
+        QStringList names;
+        for (int page = 1; page <= 5; ++page)
+            names << QStringLiteral("abc(%1)").arg(page) + saveObject::saveTypeExtension(c.type);
+        if (c.earlier) {
+            for (const QString &name : names)
+                writeBytes(savedPath(name), "earlier " + name.toUtf8());
+        }
+        auto engine = inspection(4, 16, 16, 150);
+        engine->storePage(noise, noise, 1);
+        {
+            const fileSizeLimit limit(4096);
+            EXPECT_FALSE(engine->save(savingSetting(c.type, 3), {0, 1, 2, 3, 4}, QString(), -1));
+        }
+        EXPECT_EQ(engine->error, 20);
+        EXPECT_EQ(savedNames(), c.earlier ? names : QStringList()) << "nothing of the failed save is left";
+        for (const QString &name : c.earlier ? names : QStringList())
+            EXPECT_EQ(fileBytes(savedPath(name)), "earlier " + name.toUtf8()) << name.toStdString();
+    }
+
+    // Every page written, but the last one's name is taken by a folder: the pages before it are not replaced either.
+    QDir(saveFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(savedPath(QStringLiteral("abc(3).tif/inside"))));
+    writeBytes(savedPath(QStringLiteral("abc(1).tif")), "earlier");
+    auto engine = inspection(3, 16, 16, 72);
+    EXPECT_FALSE(engine->save(savingSetting(0), {0, 1, 2}, QString(), -1));
+    EXPECT_EQ(savedNames(), (QStringList{QStringLiteral("abc(1).tif"), QStringLiteral("abc(3).tif")}));
+    EXPECT_EQ(fileBytes(savedPath(QStringLiteral("abc(1).tif"))), "earlier");
 }
 
 TEST_F(outputTest, aMissingFolderOrResolutionGivesCode20)
