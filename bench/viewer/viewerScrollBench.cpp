@@ -12,20 +12,18 @@
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/viewerZoom.h"
 #include "ui/viewer/windowDisplay.h"
+#include "support/samplePairs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -82,61 +80,6 @@ bool parse(const QStringList &arguments, options &into)
         into.newFile = QFileInfo(files[1]).absoluteFilePath();
     }
     return true;
-}
-
-// One A4 page of artwork: a heading, columns of Japanese and Latin text, a
-// colour panel with a gradient and a price table. The new version changes a
-// word, a price, moves the panel by 2 mm and adds a badge.
-bool writeArtwork(const QString &path, bool changed)
-{
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(300);
-    QPainter g;
-    if (!g.begin(&pdf))
-        return false;
-    const double mm = 300 / 25.4;
-    g.setRenderHint(QPainter::Antialiasing);
-    QFont heading(QStringLiteral("IPAGothic"));
-    heading.setPixelSize(int(12 * mm));
-    g.setFont(heading);
-    g.setPen(QColor(20, 40, 120));
-    g.drawText(QPointF(15 * mm, 30 * mm), QStringLiteral("春の新商品フェア"));
-
-    const double panelX = (changed ? 117 : 115) * mm;
-    QLinearGradient gradient(panelX, 45 * mm, panelX + 80 * mm, 125 * mm);
-    gradient.setColorAt(0, QColor(250, 200, 40));
-    gradient.setColorAt(1, QColor(220, 60, 90));
-    g.fillRect(QRectF(panelX, 45 * mm, 80 * mm, 80 * mm), gradient);
-    g.setPen(Qt::white);
-    g.drawText(QRectF(panelX, 70 * mm, 80 * mm, 30 * mm), Qt::AlignCenter, QStringLiteral("SALE"));
-
-    QFont body(QStringLiteral("IPAGothic"));
-    body.setPixelSize(int(3.5 * mm));
-    g.setFont(body);
-    g.setPen(Qt::black);
-    const QString line = QStringLiteral("毎日の暮らしに寄り添う品質をお届けします。Quality for every day, ");
-    for (int row = 0; row < 38; ++row) {
-        QString text = line;
-        if (changed && row == 17)
-            text.replace(QStringLiteral("品質"), QStringLiteral("品格"));
-        g.drawText(QPointF(15 * mm, (50 + row * 6) * mm), text.left(24));
-    }
-    g.setPen(QPen(QColor(60, 60, 60), 0.3 * mm));
-    for (int row = 0; row < 12; ++row) {
-        const double y = (140 + row * 10) * mm;
-        g.drawLine(QPointF(110 * mm, y), QPointF(195 * mm, y));
-        g.drawText(QPointF(112 * mm, y - 3 * mm), QStringLiteral("商品 %1").arg(row + 1));
-        const int price = 980 + row * 120 + (changed && row == 7 ? 100 : 0);
-        g.drawText(QPointF(170 * mm, y - 3 * mm), QStringLiteral("¥%1").arg(price));
-    }
-    if (changed) {
-        g.setBrush(QColor(0, 150, 70));
-        g.setPen(Qt::NoPen);
-        g.drawEllipse(QPointF(185 * mm, 265 * mm), 9 * mm, 9 * mm);
-    }
-    return g.end();
 }
 
 struct frameFigures {
@@ -252,7 +195,7 @@ int main(int argc, char **argv)
     if (given.oldFile.isEmpty()) {
         given.oldFile = QDir(data.path()).filePath(QStringLiteral("artwork_old.pdf"));
         given.newFile = QDir(data.path()).filePath(QStringLiteral("artwork_new.pdf"));
-        if (!writeArtwork(given.oldFile, false) || !writeArtwork(given.newFile, true))
+        if (!writeArtworkPdf(given.oldFile, false) || !writeArtworkPdf(given.newFile, true))
             return 1;
     }
     if (!given.grab.isEmpty() && !QDir().mkpath(given.grab))
