@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/appVersion.h"
+#include "app/japaneseLocale.h"
 #include "app/singleInstanceLock.h"
 #include "app/windowSplash.h"
 #include "app/pictureItem.h"
@@ -33,6 +34,7 @@ App *theApp()
 void App::startApplication()
 {
     applyVersionData(*this);
+    useJapanese(*this);
     houseMenuBar::setApplicationMenuBar(getMenuWatch_macintosh());
 }
 

@@ -14,7 +14,8 @@ public:
     // The whole run; the program's exit code.
     int programMain();
 
-    // Gives the application object its version data and default menu bar.
+    // Gives the application object its version data, Japanese as its language
+    // and its default menu bar.
     void startApplication();
     // Takes the single-instance lock, then makes the application state. False
     // when another server holds the lock: nothing has been made or touched,

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/japaneseLocale.h"
 #include "platform/memory/largeMemoryPages.h"
 
 int main(int argc, char *argv[])
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     keepHeapPadding();
     // Pictures come in three scales; the screen's own factor is used as it is.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    readJapaneseTimeLocale();
     App application(argc, argv);
     return application.programMain();
 }

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # desktop framework
   qt6-base-dev libqt6printsupport6 libqt6network6 qt6-qpa-plugins libgl-dev
+  # the framework's own dialogs in Japanese
+  qt6-translations-l10n
   # PDF: MuPDF and the static libraries it needs
   libmupdf-dev mupdf-tools libharfbuzz-dev libfreetype-dev libjbig2dec0-dev
   libopenjp2-7-dev libgumbo-dev libmujs-dev

@@ -1,7 +1,7 @@
 // Shows the start-up, About and preferences windows and saves what they look
 // like into the folder given (default "."): splash.png, about.png, config.png,
-// config_failed.png, main.png, main_countdown.png, main_watching.png and
-// pictures.png. Run it under a display:
+// config_failed.png, main.png, main_countdown.png, main_watching.png,
+// pictures.png and file_dialog.png. Run it under a display:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/app_screens /tmp/shots
 #include "app/appVersion.h"
 #include "app/pictureItem.h"
@@ -10,6 +10,7 @@
 #include "app/windowInfo.h"
 #include "app/windowSplash.h"
 #include "app/App.h"
+#include "app/japaneseLocale.h"
 #include "ui/watch/windowWatch.h"
 #include "appFixture.h"
 #include "shared/coreObject.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -60,8 +62,10 @@ void savePictures(const QDir &out)
 
 int main(int argc, char **argv)
 {
+    readJapaneseTimeLocale();
     QApplication app(argc, argv);
     applyVersionData(app);
+    useJapanese(app);
     registerHouseFont();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     QDir().mkpath(out.path());
@@ -160,5 +164,13 @@ int main(int argc, char **argv)
     });
     config.btnCommit()->click();
     config.close();
+
+    // The framework's file dialog, as the file slots open it, in Japanese.
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    files.setDirectory(data.dataFolder());
+    files.show();
+    save(&files, out, "file_dialog.png");
     return 0;
 }
