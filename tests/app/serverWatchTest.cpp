@@ -111,9 +111,11 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/bad.pdf")), "not a document"));
         const bool done = QTest::qWaitFor(
             [&] {
+                // The new version is filed after its result is saved.
                 return filesIn(path(QStringLiteral("W/新版"))).isEmpty() &&
                        filesIn(path(QStringLiteral("save"))).size() == 1 &&
-                       QFileInfo::exists(path(QStringLiteral("W/エラー/") + failedAs));
+                       QFileInfo::exists(path(QStringLiteral("W/エラー/") + failedAs)) &&
+                       readAll(path(QStringLiteral("W/旧版/") + name)) == changed;
             },
             180000);
         EXPECT_TRUE(done) << "watch folder: " << filesIn(path(QStringLiteral("W/新版"))).join(u' ').toStdString()
