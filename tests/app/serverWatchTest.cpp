@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,11 +84,11 @@ protected:
     // file names the holder's process.
     void startServer(const QString &program = serverProgram()) { startServer(server, settings, environment, program); }
     void startServer(QProcess &process, const serverHome &user, const QProcessEnvironment &userEnvironment,
-                     const QString &program = serverProgram())
+                     const QString &program = serverProgram(), const QStringList &arguments = {})
     {
         process.setProcessEnvironment(userEnvironment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, {});
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(30000));
         const QString pid = QString::number(process.processId());
         const QString lock = user.path(QStringLiteral("run"));
@@ -278,6 +279,26 @@ TEST_F(serverWatch, whatCannotBeInspectedIsLoggedOnceAndADecomposedNamePairs)
     for (const QString &entry : told)
         EXPECT_EQ(logged.count(entry), 1) << entry.toStdString() << "\n in the log file:\n" << all.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral("週刊誌 [\u304B\u3099] 検版完了"))) << all.toStdString();
+}
+
+// A machine whose network cards give no address (here a network namespace of
+// its own, with the loopback only) names its work folders after its machine
+// id, which a cloned machine shares: the server says so once as it starts.
+TEST_F(serverWatch, aMachineKeyMadeFromTheMachineIdIsLoggedOnceAtStart)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty() || QProcess::execute(unshare, {QStringLiteral("--net"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no network namespace can be made here";
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    // unshare runs the server in its own process, so the single-instance lock names it.
+    ASSERT_NO_FATAL_FAILURE(startServer(server, settings, environment, unshare, {QStringLiteral("--net"), serverProgram()}));
+    const auto told = [&] { return loggedEntries(config).filter(QStringLiteral("をマシンIDから作りました")); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told().isEmpty(); }, 30000));
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    ASSERT_EQ(told().size(), 1) << loggedEntries(config).join(u'\n').toStdString();
+    EXPECT_TRUE(told()[0].startsWith(QStringLiteral(" ネットワークアドレスが見つからないため、作業フォルダ名「machine")))
+        << told()[0].toStdString();
 }
 
 // Two users of one machine each run a server on the same watch folder: both
