@@ -6,6 +6,7 @@
 #include "shared/coreObject.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,6 +112,15 @@ protected:
         const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
         ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/") + name), changed));
         ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/bad.pdf")), "not a document"));
+        // Dated back, as a copy that keeps a file's date leaves it (an unreadable
+        // file written within the last minute is not judged yet), and in the
+        // order of their drop, so that bad.pdf is the pass's last file.
+        for (const auto &[dropped, hours] : {std::pair{name, 2}, std::pair{QStringLiteral("bad.pdf"), 1}}) {
+            QFile file(path(QStringLiteral("W/新版/") + dropped));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hours),
+                                         QFileDevice::FileModificationTime));
+        }
         const bool done = QTest::qWaitFor(
             [&] {
                 // The new version is filed after its result is saved.

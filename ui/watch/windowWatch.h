@@ -158,6 +158,12 @@ private:
     void setButtonsForState();
     std::unique_ptr<settingsIO> logStore() const;
 
+    // The watch folders of a job for one pass: the job itself, or a copy for
+    // each qualifying subfolder.
+    std::vector<jobRef> targetsOf(const jobRef &job);
+    // The new files of a target's watch folder that have a counterpart now,
+    // found without touching the folder.
+    QStringList pairedNewFiles(const jobObject &target) const;
     bool folderSetUp(const jobObject &job, watchFolders &folders);
     // Puts a new file left in the work folder back; false when one is still there.
     bool recoverWorkFiles(const jobObject &job, const watchFolders &folders);
@@ -191,6 +197,10 @@ private:
     std::shared_ptr<watchClock> clock;
     std::shared_ptr<watchRunner> runner;
     bool inPass = false;
+    // The size check made as the pass began, of every watch folder's paired
+    // new files at once: those it passed, and all it looked at.
+    settledFiles passSettled;
+    QSet<QString> passChecked;
     // The listed paths of the new files put back unjudged whose entry is in
     // the log; a file leaves it once it is judged.
     QSet<QString> unjudgedLogged;

@@ -2,6 +2,7 @@
 // of one job, one pair.
 #include "ui/watch/windowWatch.h"
 
+#include "engine/brenkError.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "shared/fileItems.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -81,15 +83,15 @@ QString freeNameIn(const QString &folder, const QString &name)
 bool isReadFailure(int64_t code)
 {
     switch (code) {
-    case 6:    // the input could not be had
-    case 18:   // PDF
-    case 19:   // TIFF
-    case 21:   // picture data
-    case 26:   // page count
-    case 52:   // not a known format
+    case codeMissingInput:
+    case codePdf:
+    case codeTiff:
+    case codePageCount:
+    case codeUnsupported:
+    case codeUnexpected:   // among others, a band whose worker kept failing on the page
         return true;
     default:
-        return code >= 900 && code <= 904;
+        return false;
     }
 }
 
@@ -123,9 +125,19 @@ void windowWatch::watchOperation()
         return;
     // The job list may be replaced while the pass waits; the pass keeps its own.
     const std::vector<jobRef> jobs = core()->jobs;
+    // One size check for the paired new files of every watch folder of the pass.
+    QStringList candidates;
+    for (const jobRef &job : jobs) {
+        if (job->enabled && isFolder(job->watchPath)) {
+            for (const jobRef &target : targetsOf(job))
+                candidates += pairedNewFiles(*target);
+        }
+    }
+    passSettled = sampleSizes(candidates);
+    passChecked = QSet<QString>(candidates.cbegin(), candidates.cend());
     for (const jobRef &job : jobs) {
         if (stopButton->isChecked())
-            return;
+            break;
         if (!job->enabled)
             continue;
         bool usable = true;
@@ -147,36 +159,76 @@ void windowWatch::watchOperation()
             usable = false;
         }
         if (usable) {
-            std::vector<jobRef> targets;
-            if (!job->watchChild) {
-                targets.push_back(job);
-            } else {
-                const QFileInfoList items = QDir(pathToFolderItem(job->watchPath))
-                                                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                   QDir::NoDotAndDotDot,
-                                                               QDir::Unsorted);
-                for (const QFileInfo &item : items) {
-                    clock->turn();
-                    if (stopButton->isChecked())
-                        break;
-                    if (item.fileName().startsWith(u'.') || item.isSymLink() || !item.isDir())
-                        continue;
-                    jobRef target = job->clone();
-                    target->watchPath = QDir::toNativeSeparators(item.absoluteFilePath());
-                    targets.push_back(target);
-                }
-            }
-            for (const jobRef &target : targets) {
+            bool stopped = false;
+            for (const jobRef &target : targetsOf(job)) {
                 clock->turn();
-                if (stopButton->isChecked())
-                    return;
+                if ((stopped = stopButton->isChecked()))
+                    break;
                 brenkOperation(target);
             }
+            if (stopped)
+                break;
         }
         clock->turn();
-        if (stopButton->isChecked())
-            return;
     }
+    passSettled.clear();
+    passChecked.clear();
+}
+
+std::vector<jobRef> windowWatch::targetsOf(const jobRef &job)
+{
+    if (!job->watchChild)
+        return {job};
+    std::vector<jobRef> targets;
+    const QFileInfoList items =
+        QDir(pathToFolderItem(job->watchPath))
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &item : items) {
+        clock->turn();
+        if (stopButton->isChecked())
+            break;
+        if (item.fileName().startsWith(u'.') || item.isSymLink() || !item.isDir())
+            continue;
+        jobRef target = job->clone();
+        target->watchPath = QDir::toNativeSeparators(item.absoluteFilePath());
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+QStringList windowWatch::pairedNewFiles(const jobObject &job) const
+{
+    const QString watch = pathToFolderItem(job.watchPath);
+    if (watch.isEmpty())
+        return {};
+    auto inputsIn = [](const QString &folder) {
+        QFileInfoList inputs;
+        for (const QFileInfo &item : QDir(folder).entryInfoList(
+                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+            if (!item.fileName().startsWith(u'.') && !item.isSymLink() && isInputType(item.fileName()))
+                inputs << item;
+        }
+        return inputs;
+    };
+    const QString oldFolder = QDir::toNativeSeparators(QDir(watch).filePath(oldFolderName));
+    std::optional<QFileInfoList> oldInputs;   // listed only for the rules that scan them
+    QStringList paired;
+    for (const QFileInfo &item : inputsIn(QDir::toNativeSeparators(QDir(watch).filePath(newFolderName)))) {
+        const watchPairing pairing = watchPairing::forNewFile(job, item.fileName());
+        bool found = false;
+        if (pairing.how() == watchPairing::sameName) {
+            const QFileInfo old(QDir(oldFolder).filePath(item.fileName()));
+            found = !old.isSymLink() && old.exists();
+        } else if (pairing.how() == watchPairing::scan) {
+            if (!oldInputs)
+                oldInputs = inputsIn(oldFolder);
+            found = std::any_of(oldInputs->cbegin(), oldInputs->cend(),
+                                [&](const QFileInfo &old) { return pairing.matches(old.fileName()); });
+        }
+        if (found)
+            paired << QDir::toNativeSeparators(item.absoluteFilePath());
+    }
+    return paired;
 }
 
 bool windowWatch::folderSetUp(const jobObject &job, watchFolders &folders)
@@ -396,24 +448,29 @@ void windowWatch::brenkOperation(const jobRef &target)
     fillSorter(0, job, folders.oldFiles);
     fillSorter(1, job, folders.newFiles);
 
-    // Every new file that has its counterpart now is size-checked at once, in
-    // one set of samples; the walk below then finds each pair again in its turn,
-    // as earlier pairs may have taken old files away.
+    // The pass checked the paired new files as it began; those paired since
+    // are checked here, together. The walk below then finds each pair again in
+    // its turn, as earlier pairs may have taken old files away.
     ListUnity *newList = sorters[1];
     QStringList candidates;
     for (int row = 0; row < newList->topLevelItemCount(); ++row) {
         const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
         if (newPath.isEmpty() || QFileInfo(newPath).isSymLink())
             continue;
+        if (passChecked.contains(newPath))
+            continue;
         bool oldIsLink = false;
         const QString oldPath = findOldFile(job, folders, QFileInfo(newPath).fileName(), oldIsLink);
         if (!oldIsLink && !oldPath.isEmpty() && oldPath.compare(newPath, Qt::CaseInsensitive) != 0)
             candidates << newPath;
     }
-    const settledFiles settled = sampleSizes(candidates);
-    const QSet<QString> checked(candidates.cbegin(), candidates.cend());
+    // Those that came after the pass's own check.
+    settledFiles settled = sampleSizes(candidates);
     if (!candidates.isEmpty() && stopButton->isChecked())
         return;
+    QSet<QString> checked(candidates.cbegin(), candidates.cend());
+    checked.unite(passChecked);
+    settled.insert(passSettled);
 
     for (int row = 0; row < newList->topLevelItemCount(); ++row) {
         const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));

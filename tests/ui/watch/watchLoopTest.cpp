@@ -591,7 +591,23 @@ TEST_F(watchLoop, subfolderJobsWatchEachVisibleSubfolderOnItsOwn)
     EXPECT_EQ(filesIn(QStringLiteral("W/.C/新版")), QStringList{"page.pdf"});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/._TEMP"))) && QFileInfo::exists(path(QStringLiteral("W/新版/page.pdf"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("D/._TEMP")))) << "a linked subfolder was watched";
+    EXPECT_EQ(clock->waits, 6) << "a subfolder had a size check of its own";
     EXPECT_EQ(logJobs().last(), job->name);
+}
+
+TEST_F(watchLoop, thePassChecksTheFilesOfAllJobsAtOnceAndReportsEachJobInItsTurn)
+{
+    addJob(QStringLiteral("一"));
+    addJob(QStringLiteral("監視なし"), path(QStringLiteral("nowhere")));
+    addJob(QStringLiteral("二"), path(QStringLiteral("W2")));
+    putPair(QStringLiteral("a.pdf"));
+    put(QStringLiteral("W2/旧版/b.pdf"), "old version");
+    put(QStringLiteral("W2/新版/b.pdf"), "new version");
+    startWatching();
+    pass();
+    EXPECT_EQ(logMessages(), (QStringList{"監視処理を開始", "[a] 検版完了", "監視フォルダが見つかりません", "[b] 検版完了"}));
+    EXPECT_EQ(logJobs().mid(1), (QStringList{"一", "監視なし", "二"}));
+    EXPECT_EQ(clock->waits, 6);
 }
 
 TEST_F(watchLoop, stopDuringAPairFinishesThePairAndTakesNoFurtherFile)
