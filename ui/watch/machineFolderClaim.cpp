@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,12 @@ QString holderOf(int descriptor)
 
 QString userName()
 {
-    const QByteArray name = qgetenv("USER");
-    return name.isEmpty() ? QString::number(::getuid()) : QString::fromLocal8Bit(name);
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(::getuid());
 }
 
 } // namespace
