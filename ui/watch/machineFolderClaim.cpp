@@ -91,6 +91,11 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         ::fchmod(descriptor, 0666);
     struct flock lock;
     if (!lockFile(descriptor, F_WRLCK, false, lock)) {
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+            ::close(descriptor);
+            descriptor = -1;
+            return unlockable;
+        }
         const bool busy = errno == EACCES || errno == EAGAIN;
         if (busy)
             holderText = holderOf(descriptor);

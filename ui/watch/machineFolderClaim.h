@@ -17,6 +17,7 @@ public:
         taken,    // this server holds the folder until the claim is dropped
         held,     // another server holds it; see holder()
         failed,   // the claim file cannot be made or locked
+        unlockable,   // the file system keeps no locks (an NFS share without its lock service)
     };
 
     machineFolderClaim() = default;

@@ -43,6 +43,8 @@ inline QString machineFolderHeld(const QString &folder, const QString &holder)
            (holder.isEmpty() ? QStringLiteral("不明") : holder) +
            QStringLiteral("）が使用中のため、使用中はこの監視フォルダを処理しません");
 }
+inline const QString machineFolderUnlockable = QStringLiteral(
+    "監視フォルダのファイルシステムがロックに対応していないため、作業フォルダを確保せずに処理します（同じ作業フォルダ名の検版サーバーを同時に使わないでください）");
 inline const QString machineFolderUnclaimed =
     QStringLiteral("作業フォルダの使用を確保出来ないため、この監視フォルダを処理しません");
 // At start, when no network card gave the machine key.

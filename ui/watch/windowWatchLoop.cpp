@@ -442,6 +442,10 @@ void windowWatch::brenkOperation(const jobRef &target)
     case machineFolderClaim::failed:
         appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed, true, true);
         return;
+    case machineFolderClaim::unlockable:
+        // A single server works on as it always did; two of one key would not be kept apart.
+        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnlockable, true, true);
+        break;
     }
     if (!emptyWorkFolders(job, folders))
         return;
