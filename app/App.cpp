@@ -12,7 +12,7 @@
 #include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_macintosh.h"
 #include "ui/jobs/windowJob.h"

@@ -1,7 +1,7 @@
 #include "app/windowProfile.h"
 
 #include "app/objectProfile.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QPointer>
 #include <QTextEdit>

@@ -3,7 +3,7 @@
 #include "app/appVersion.h"
 #include "app/titleCanvas.h"
 #include "shared/getApp.h"
-#include "shared/setWindowIcon.h"
+#include "ui/controls/setWindowIcon.h"
 #include "ui/controls/CanvasUnity.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/houseControl.h"

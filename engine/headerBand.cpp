@@ -2,7 +2,7 @@
 #include "engine/parallelRows.h"
 
 #include "shared/dateText.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -12,7 +12,7 @@
 #include "output/resultOutput.h"
 #include "platform/memory/largeMemoryPages.h"
 #include "shared/coreObject.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/controls/ListUnity.h"
 #include "ui/watch/windowWatch.h"
 

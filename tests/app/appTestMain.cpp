@@ -1,5 +1,5 @@
 #include "app/appVersion.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QApplication>
 

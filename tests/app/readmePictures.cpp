@@ -12,7 +12,7 @@
 #include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "support/samplePairs.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/ListUnity.h"

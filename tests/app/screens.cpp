@@ -18,7 +18,7 @@
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/PushButtonUnity.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "shared/coreObject.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QApplication>
 #include <QStyleFactory>

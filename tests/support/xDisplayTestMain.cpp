@@ -2,7 +2,7 @@
 // started before the application, which then uses the xcb platform, so
 // xdotool's keys and pointer reach the windows as a user's would. Without Xvfb
 // the tests run offscreen and skip.
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "support/xDesktop.h"
 
 #include <QApplication>

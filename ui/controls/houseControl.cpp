@@ -1,6 +1,6 @@
 #include "ui/controls/houseControl.h"
 
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QWidget>
 

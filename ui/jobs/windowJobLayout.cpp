@@ -11,7 +11,7 @@
 #include "ui/controls/houseControl.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/preset/presetContainer.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "ui/offset/windowOffset.h"
 
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/GroupBoxUnity.h"
 #include "ui/controls/MessageDialogUnity.h"

@@ -1,6 +1,6 @@
 #include "ui/viewer/pageListDelegate.h"
 
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDisplay_macintosh.h"
 #include "ui/menus/menuDisplay_windows.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/pageListDelegate.h"
 #include "ui/viewer/pageNumberText.h"

@@ -4,7 +4,7 @@
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "shared/fileItems.h"
-#include "shared/macAddressKey.h"
+#include "ui/watch/macAddressKey.h"
 #include "ui/controls/BevelButtonUnity.h"
 #include "ui/controls/CanvasUnity.h"
 #include "ui/controls/LabelUnity.h"

@@ -2,7 +2,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/save_window_screens <folder>
 #include "output/window/windowSave.h"
 #include "shared/coreObject.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QApplication>
 #include <QDir>

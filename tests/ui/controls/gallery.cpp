@@ -15,7 +15,7 @@
 #include "ui/controls/TextFieldDrag.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/controls/UpDownArrowsUnity.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/menus/menuDisplay_windows.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/jobs_screens <folder>
 #include "jobsTestSupport.h"
 
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/jobs/windowJob.h"
 #include "ui/jobs/windowJoblist.h"
 

@@ -3,7 +3,7 @@
 // into the folder given (default "."). Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/manual_gallery /tmp/shots
 #include "shared/coreObject.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/manual/dropContainer.h"
 #include "ui/manual/windowSelf.h"
 

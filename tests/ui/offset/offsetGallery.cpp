@@ -2,7 +2,7 @@
 // saves offset.png into the folder given (default "."). Run it under a display:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/offset_gallery /tmp/shots
 #include "platform/pdf/pdfFixture.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/offset/windowOffset.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Shows the parameter panel with a job loaded and saves preset.png into the
 // folder given (default "."). Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/preset_gallery /tmp/shots
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/preset/presetContainer.h"
 
 #include <QApplication>

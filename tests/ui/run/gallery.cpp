@@ -5,7 +5,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/run_gallery /tmp/shots
 #include "engine/pagePairFixture.h"
 #include "shared/coreObject.h"
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/ListUnity.h"
 #include "ui/controls/PopupUnity.h"

@@ -1,4 +1,4 @@
-#include "macAddressKey.h"
+#include "ui/watch/macAddressKey.h"
 
 #include <QNetworkInterface>
 #include <QSysInfo>

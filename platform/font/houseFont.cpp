@@ -1,4 +1,4 @@
-#include "shared/houseFont.h"
+#include "platform/font/houseFont.h"
 
 #include <QFont>
 #include <QFontDatabase>

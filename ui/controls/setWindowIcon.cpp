@@ -1,4 +1,4 @@
-#include "setWindowIcon.h"
+#include "ui/controls/setWindowIcon.h"
 
 #include <QIcon>
 #include <QWidget>
