@@ -1,4 +1,4 @@
-#include "worker/App.h"
+#include "worker/workerApp.h"
 #include "platform/memory/largeMemoryPages.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     restartWithLargeMemoryPages(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    App worker;
+    workerApp worker;
     worker.Constructor();
     return int(worker.Event_Run(QCoreApplication::arguments()));
 }

@@ -1,2 +1,2 @@
-set(BRENK_WORKER_SOURCES App.cpp bandLoader.cpp differenceScan.cpp pictureDrawing.cpp)
+set(BRENK_WORKER_SOURCES workerApp.cpp bandLoader.cpp differenceScan.cpp pictureDrawing.cpp)
 set(BRENK_WORKER_LIBS brenk_exchange brenk_codec brenk_tiff)

@@ -1,6 +1,6 @@
 #include "exchange/consoleSender.h"
 #include "platform/png/pngCodec.h"
-#include "worker/App.h"
+#include "worker/workerApp.h"
 #include "fileBytes.h"
 #include "workerFixtures.h"
 
@@ -277,11 +277,11 @@ TEST(workerRun, parallelBandsOfOnePage)
 
 TEST(workerApp, progressLineAndFreshState)
 {
-    App app;
+    workerApp app;
     EXPECT_TRUE(app.imageBuffers.empty());
     EXPECT_FALSE(app.differenceBuffer);
     EXPECT_FALSE(app.sender);
-    EXPECT_EQ(getApp(), &app);
+    EXPECT_EQ(getWorkerApp(), &app);
     QList<QByteArray> printed;
     app.printLine = [&](const QByteArray &line) { printed.push_back(line); };
     app.sender = std::make_shared<consoleSender>();

@@ -1,4 +1,4 @@
-#include "worker/App.h"
+#include "worker/workerApp.h"
 
 #include "platform/codec/digest.h"
 #include "shared/waitSeconds.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-App *runningApp = nullptr;
+workerApp *runningApp = nullptr;
 
 // Whole pixel numbers held as reals; far values are clamped well past any page.
 int64_t wholePixels(double v)
@@ -49,18 +49,18 @@ scanSettings scanSettingsOf(const consoleSender &s, const bufferObject &band)
 
 } // namespace
 
-App *getApp()
+workerApp *getWorkerApp()
 {
     return runningApp;
 }
 
-App::App()
+workerApp::workerApp()
     : printLine(printToStandardOutput)
 {
     runningApp = this;
 }
 
-void App::callProgress()
+void workerApp::callProgress()
 {
     // Nothing of the worker's own waits for events: the turn returns at once when none are pending.
     if (QCoreApplication::instance())
@@ -68,7 +68,7 @@ void App::callProgress()
     printLine("percent|" + QByteArray::number(qlonglong(sender->percent)) + "|");
 }
 
-int64_t App::Event_Run(const QStringList &args)
+int64_t workerApp::Event_Run(const QStringList &args)
 {
     if (args.size() < 2 || args.at(1).isEmpty()) {
         printLine("error|");
@@ -86,7 +86,7 @@ int64_t App::Event_Run(const QStringList &args)
     return 0;
 }
 
-bool App::executeProcessing()
+bool workerApp::executeProcessing()
 {
     try {
         processTiffopen();
@@ -99,7 +99,7 @@ bool App::executeProcessing()
 }
 
 // The band as the engine sends it: inside the page, as wide as the page.
-App::bandGeometry App::checkedBand() const
+workerApp::bandGeometry workerApp::checkedBand() const
 {
     const consoleSender &s = *sender;
     bandGeometry g{wholePixels(s.pageSize->width), wholePixels(s.pageSize->height), wholePixels(s.trimmingSize->y),
@@ -114,7 +114,7 @@ App::bandGeometry App::checkedBand() const
     return g;
 }
 
-void App::processTiffopen()
+void workerApp::processTiffopen()
 {
     const bandGeometry g = checkedBand();
     auto size = sender->trimmingSize->clone();
@@ -135,7 +135,7 @@ void App::processTiffopen()
     }
 }
 
-void App::processPixelscan()
+void workerApp::processPixelscan()
 {
     if (imageBuffers.size() != 2)
         throw std::logic_error("scan: band rasters missing");
@@ -152,7 +152,7 @@ void App::processPixelscan()
     sender->percent = 75;
 }
 
-void App::processDrawpoints()
+void workerApp::processDrawpoints()
 {
     if (!differenceBuffer || imageBuffers.size() != 2)
         throw std::logic_error("drawing: difference map missing");
@@ -178,7 +178,7 @@ void App::processDrawpoints()
     sender->percent = 100;
 }
 
-bool App::inquiryLine(int64_t y) const
+bool workerApp::inquiryLine(int64_t y) const
 {
     const scanSettings settings = scanSettingsOf(*sender, *imageBuffers[0]);
     if (y < 0 || y >= settings.height)
@@ -186,7 +186,7 @@ bool App::inquiryLine(int64_t y) const
     return differenceScanner(imageBuffers[0]->memory->data(), imageBuffers[1]->memory->data(), settings).rowDiffers(y);
 }
 
-bool App::inquiryPixel(int64_t x, int64_t y) const
+bool workerApp::inquiryPixel(int64_t x, int64_t y) const
 {
     const scanSettings settings = scanSettingsOf(*sender, *imageBuffers[0]);
     if (x < 0 || y < 0 || x >= settings.width || y >= settings.height)
@@ -195,7 +195,7 @@ bool App::inquiryPixel(int64_t x, int64_t y) const
         .pixelChanged(x, y);
 }
 
-int64_t App::pixelsSubtract(int64_t x, int64_t y) const
+int64_t workerApp::pixelsSubtract(int64_t x, int64_t y) const
 {
     const bufferObject &band = *imageBuffers[0];
     if (x < 0 || y < 0 || x >= band.width || y >= wholePixels(sender->trimmingSize->height))

@@ -14,9 +14,9 @@
 // The comparison worker's application object: one band per run. It holds
 // what the three stages hand on to each other: the band's parameters and
 // results (sender), the two band rasters and the difference map.
-class App {
+class workerApp {
 public:
-    App();
+    workerApp();
 
     std::vector<bufferRef> imageBuffers; // 0 the old version's band, 1 the new one's
     bufferRef differenceBuffer;
@@ -49,4 +49,4 @@ private:
 };
 
 // The running worker's application object.
-App *getApp();
+workerApp *getWorkerApp();
