@@ -552,7 +552,10 @@ void windowOffset::display_Paint(QPainter &painter)
         painter.fillRect(QRectF(target.left(), target.bottom() - pen, target.width(), pen), colour);
         painter.fillRect(QRectF(target.left(), target.top(), pen, target.height()), colour);
         painter.fillRect(QRectF(target.right() - pen, target.top(), pen, target.height()), colour);
-
+    }
+    // The captions come after both frames, so that no page's frame covers one.
+    for (int i : order) {
+        const QColor colour = versionColours[i];
         const QPoint centre = captionCentre(i, shift[i], cw, ch, s, images_[size_t(i)].size);
         const QRectF box(centre.x() - 80, centre.y() - 10, 160, 20);
         painter.fillRect(box, colour);

@@ -70,12 +70,12 @@ struct fileSet {
         writeFile(path, pdfOfPages(pages, width, height));
         return path;
     }
-    QString tiff(const char *name, float xResolution) const
+    QString tiff(const char *name, float xResolution, uint32_t width = 40, uint32_t height = 30) const
     {
         const QString path = dir.filePath(QString::fromUtf8(name));
         tiffFixture t;
-        t.width = 40;
-        t.height = 30;
+        t.width = width;
+        t.height = height;
         t.xResolution = xResolution;
         t.data.assign(t.rowBytes() * t.height, 255);
         t.write(path);
@@ -333,6 +333,31 @@ TEST(windowOffset, previewDrawsSheetsFramesAndCaptions)
     EXPECT_EQ(shot.pixelColor(oldCaption.x() + 75, oldCaption.y() + 8), QColor(128, 0, 64));
     EXPECT_EQ(shot.pixelColor(newCaption.x() - 75, newCaption.y() + 8), QColor(0, 128, 128));
     EXPECT_EQ(shot.pixelColor(left + 20, top - 25), QColor(200, 200, 200)) << "nothing above the caption boxes";
+}
+
+TEST(windowOffset, theMovingPagesFrameRunsBelowTheBaseCaption)
+{
+    fileSet files;
+    // The moving page lies 0.8 mm (9 pixels) higher, so its top edge crosses
+    // the base page's caption box.
+    offsetFixture f({files.tiff("old.tif", 300, 400, 300), files.tiff("new.tif", 300, 400, 300)},
+                    offsetJob(0, -0.8, 0));
+    windowOffset &w = f.window;
+    w.resize(900, 600);
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(w.imageScale(), 1);
+    const QImage shot = w.display->grab().toImage();
+    const QPoint caption = captionCentre(0, {}, w.display->width(), w.display->height(), 1, QSizeF(400, 300));
+    // The left end of the box, clear of its text.
+    const int x = caption.x() - 75;
+    int frameRows = 0;
+    int captionRows = 0;
+    for (int y = caption.y() - 9; y <= caption.y() + 8; ++y) {
+        frameRows += shot.pixelColor(x, y) == QColor(0, 128, 128) ? 1 : 0;
+        captionRows += shot.pixelColor(x, y) == QColor(128, 0, 64) ? 1 : 0;
+    }
+    EXPECT_EQ(frameRows, 0) << "the moving page's frame is drawn over the base caption";
+    EXPECT_EQ(captionRows, 18);
 }
 
 TEST(windowOffset, panelOpensTheEditorAndTakesTheConfirmedJob)
