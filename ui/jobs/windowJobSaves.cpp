@@ -43,7 +43,8 @@ void windowJob::selectListSaveRow(int row)
         saveList->setCurrentItem(nullptr, 0, QItemSelectionModel::Clear);
         return;
     }
-    saveList->setCurrentItem(saveList->topLevelItem(row), 0, QItemSelectionModel::ClearAndSelect);
+    saveList->setCurrentItem(saveList->topLevelItem(row), 0,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void windowJob::popSaveSize_Change()

@@ -200,7 +200,8 @@ void windowJoblist::selectRow(int row)
     QTreeWidgetItem *item = list->topLevelItem(row);
     if (!item)
         return;
-    list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    // The whole row, as a click selects it, not its first cell only.
+    list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 

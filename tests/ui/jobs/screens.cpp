@@ -5,6 +5,7 @@
 #include "platform/font/houseFont.h"
 #include "ui/jobs/windowJob.h"
 #include "ui/jobs/windowJoblist.h"
+#include "ui/controls/PushButtonUnity.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,5 +57,15 @@ int main(int argc, char **argv)
     list.show();
     QTest::qWait(100);
     list.grab().save(QDir(folder).filePath(QStringLiteral("windowJoblist.png")));
+    // A new job is the selected last row.
+    list.editJob = [](QWidget *, const std::vector<jobRef> &, int64_t) {
+        auto job = std::make_shared<jobObject>();
+        job->name = QStringLiteral("新しいジョブ");
+        job->watchPath = QStringLiteral("/srv/watch/job6");
+        return job;
+    };
+    list.btnInsert()->click();
+    QTest::qWait(100);
+    list.grab().save(QDir(folder).filePath(QStringLiteral("windowJoblist-selected.png")));
     return 0;
 }

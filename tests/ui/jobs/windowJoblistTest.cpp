@@ -135,6 +135,40 @@ TEST(windowJoblist, showsClonesOfTheJobsAndAPlainCloseGivesNothing)
     EXPECT_EQ(w.result(), nullptr);
 }
 
+TEST(windowJoblist, aSelectedRowIsHighlightedAcrossEveryColumn)
+{
+    struct selectionCase {
+        const char *name;
+        std::function<void(listFixture &)> select;
+        int row;
+    } cases[] = {
+        {"a click's selection", [](listFixture &f) { f.select(1); }, 1},
+        {"a new job, selected by the list", [](listFixture &f) {
+             f.editorAnswer = [](const std::vector<jobRef> &, int64_t) { return sampleJob(QStringLiteral("Delta")); };
+             f.window.btnInsert()->click();
+         }, 3},
+    };
+    for (const selectionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        listFixture f(threeJobs());
+        ListUnity *list = f.window.listJobs();
+        c.select(f);
+        QApplication::processEvents();
+        const QImage shot = list->viewport()->grab().toImage();
+        const QColor highlight = list->palette().color(
+            list->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        const QRect selected = list->visualItemRect(list->topLevelItem(c.row));
+        const QRect other = list->visualItemRect(list->topLevelItem(0));
+        for (int column = 0; column < list->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            // A point of the cell clear of its text and its grid lines.
+            const int x = list->header()->sectionPosition(column) + list->columnWidth(column) - 4;
+            EXPECT_EQ(shot.pixelColor(x, selected.top() + 3), highlight) << "the selected row's cell is not highlighted";
+            EXPECT_NE(shot.pixelColor(x, other.top() + 3), highlight) << "a row not selected is highlighted";
+        }
+    }
+}
+
 TEST(windowJoblist, newEditAndDeleteChangeTheWorkingList)
 {
     listFixture f(threeJobs());
