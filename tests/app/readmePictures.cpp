@@ -6,6 +6,7 @@
 // runs it under Xvfb and writes the pictures into docs/.
 #include "app/App.h"
 #include "app/appVersion.h"
+#include "app/japaneseLocale.h"
 #include "appFixture.h"
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
@@ -81,7 +82,9 @@ jobRef flyerJob(const QString &watch, const QString &results, const QString &sto
 
 int main(int argc, char **argv)
 {
+    readJapaneseTimeLocale();
     QApplication app(argc, argv);
+    useJapanese(app);
     applyVersionData(app);
     openFileTypesBuild();
     exportFileTypesBuild();
