@@ -9,5 +9,4 @@ set(BRENK_ENGINE_OUTPUT_TESTS
 
 # The inspection benchmark, run on small generated pairs.
 set(BRENK_ENGINE_BENCH_TESTS
-  ${CMAKE_CURRENT_LIST_DIR}/inspectBenchTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tiffFixture.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/inspectBenchTest.cpp)
