@@ -1,6 +1,5 @@
 #include "ui/jobs/windowJob.h"
 
-#include "output/window/windowSave.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
 #include "shared/textParsers.h"
@@ -14,6 +13,7 @@
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/jobs/jobNames.h"
+#include "ui/jobs/windowSave.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
 #include "ui/preset/presetContainer.h"

@@ -7,9 +7,9 @@
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
-#include "output/window/windowSave.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/windowJob.h"
+#include "ui/jobs/windowSave.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/preset/presetContainer.h"
 

@@ -1,6 +1,6 @@
 // Pictures of the save-setting window, for a look by eye:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/save_window_screens <folder>
-#include "output/window/windowSave.h"
+#include "ui/jobs/windowSave.h"
 #include "shared/coreObject.h"
 #include "platform/font/houseFont.h"
 

@@ -1,6 +1,5 @@
 #include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
-#include "output/window/windowSave.h"
 #include "shared/coreObject.h"
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/GroupBoxUnity.h"
@@ -11,6 +10,7 @@
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
 #include "ui/jobs/windowJob.h"
+#include "ui/jobs/windowSave.h"
 
 #include <QApplication>
 #include <QDir>

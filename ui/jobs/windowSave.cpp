@@ -1,4 +1,4 @@
-#include "output/window/windowSave.h"
+#include "ui/jobs/windowSave.h"
 
 #include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
