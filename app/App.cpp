@@ -9,7 +9,6 @@
 #include "app/windowInfo.h"
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
-#include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
 #include "platform/font/houseFont.h"
@@ -96,7 +95,6 @@ int App::programMain()
         return 0;
     registerHouseFont();
     headerBand::prepareHeaderText();
-    registerResultOutput();
     brenkObject::prepareDisplayTransform();
     installWatchServices();
     windowWatch::closeOnQuitSignals();

@@ -1,8 +1,8 @@
 #include "bandWorkers.h"
 
-#include "engine/parallelRows.h"
 #include "exchange/consoleSender.h"
 #include "platform/codec/digest.h"
+#include "shared/parallelRows.h"
 #include "shared/waitSeconds.h"
 
 #include <QCoreApplication>

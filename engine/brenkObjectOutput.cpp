@@ -7,6 +7,7 @@
 #include "engine/outputHandOff.h"
 #include "engine/runFiling.h"
 #include "engine/saveSettingChoice.h"
+#include "output/resultOutput.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ headerBand headerOf(const brenkObject &engine, int64_t page)
 
 outputContext contextOf(brenkObject *engine)
 {
-    return {engine, engine->fileName(), engine->job->base, engine->job->differenceSave};
+    return {engine->fileName(), engine->job->base, engine->job->differenceSave};
 }
 
 } // namespace
@@ -51,13 +52,22 @@ QImage brenkObject::combinePictures(const QImage &header, const QImage &page)
 
 bool brenkObject::save(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base)
 {
-    return saveHandOff(setting, pages, name, base, contextOf(this), registeredSaveOperationFactory(), error);
+    const auto saving = [this](const saveRef &chosen, const std::vector<int64_t> &listed, const QString &stem,
+                               int64_t version) {
+        engineResultPages finished(*this);
+        return saveResult(finished, chosen, listed, stem, version);
+    };
+    return saveHandOff(setting, pages, name, base, contextOf(this), saving, error);
 }
 
 bool brenkObject::print(const saveRef &setting, bool, QWidget *)
 {
     const auto printingChoice = [this] { return getSaveObject(0, lookupPrinting); };
-    return printHandOff(setting, printingChoice, contextOf(this), registeredPrintOperationFactory(), error);
+    const auto printing = [this](const saveRef &chosen, bool flag) {
+        engineResultPages finished(*this);
+        return printResult(finished, chosen, flag);
+    };
+    return printHandOff(setting, printingChoice, contextOf(this), printing, error);
 }
 
 bool brenkObject::adjustLater(const QString &watchFolder)

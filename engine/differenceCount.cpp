@@ -1,6 +1,6 @@
 #include "differenceCount.h"
 
-#include "engine/parallelRows.h"
+#include "shared/parallelRows.h"
 
 #include <algorithm>
 #include <memory>

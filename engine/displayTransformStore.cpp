@@ -1,7 +1,7 @@
 #include "displayTransformStore.h"
 
-#include "engine/parallelRows.h"
 #include "platform/raster/cmykDisplayTransform.h"
+#include "shared/parallelRows.h"
 
 #include <QDateTime>
 #include <QFileInfo>

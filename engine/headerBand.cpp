@@ -1,8 +1,8 @@
 #include "engine/headerBand.h"
-#include "engine/parallelRows.h"
 
-#include "shared/dateText.h"
 #include "platform/font/houseFont.h"
+#include "shared/dateText.h"
+#include "shared/parallelRows.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

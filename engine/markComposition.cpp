@@ -3,8 +3,7 @@
 #include "engine/pictureOperations.h"
 #include "platform/edges/edgeOutline.h"
 #include "platform/png/pngCodec.h"
-
-#include "engine/parallelRows.h"
+#include "shared/parallelRows.h"
 
 #include <QColor>
 #include <QThread>

@@ -1,13 +1,55 @@
 #include "engine/outputHandOff.h"
 
 #include "engine/brenkError.h"
+#include "engine/brenkObject.h"
 
 #include <new>
+
+int64_t engineResultPages::pageCount() const
+{
+    return engine.pageCount;
+}
+
+int64_t engineResultPages::dpi() const
+{
+    return engine.dpi;
+}
+
+int64_t engineResultPages::differences(int64_t page) const
+{
+    const bool known = page >= 0 && size_t(page) < engine.differentList.size();
+    return known ? engine.differentList[size_t(page)] : -1;
+}
+
+bool engineResultPages::differencesOnly() const
+{
+    return engine.job && engine.job->differenceSave;
+}
+
+int64_t engineResultPages::baseVersion() const
+{
+    return engine.job ? engine.job->base : 1;
+}
+
+QImage engineResultPages::markedPicture(int64_t page, int64_t version)
+{
+    return engine.temporaryPictures(page, 1, version);
+}
+
+QImage engineResultPages::headerPicture(int64_t page)
+{
+    return engine.getHeaderPicture(page);
+}
+
+QImage engineResultPages::joinedPicture(const QImage &header, const QImage &page)
+{
+    return engine.combinePictures(header, page);
+}
 
 namespace {
 
 bool saveSteps(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base,
-               const outputContext &context, const saveOperationFactory &make, int64_t &error)
+               const outputContext &context, const resultSaving &save, int64_t &error)
 {
     if (!setting) {
         error = codeNoSetting;
@@ -20,15 +62,9 @@ bool saveSteps(const saveRef &setting, const std::vector<int64_t> &pages, const 
         error = codeSaveFailed;
         return false;
     }
-    std::unique_ptr<saveOperation> operation = make ? make() : nullptr;
-    if (!operation) {
-        error = codeSaveFailed;
-        return false;
-    }
-    operation->saveObject = setting;
     const QString stem = name.isEmpty() ? context.fileName : name;
     const int64_t version = base == -1 ? context.jobBase : base;
-    if (!operation->output(context.engine, pages, stem, version)) {
+    if (!save(setting, pages, stem, version)) {
         error = codeSaveFailed;
         return false;
     }
@@ -36,7 +72,7 @@ bool saveSteps(const saveRef &setting, const std::vector<int64_t> &pages, const 
 }
 
 bool printSteps(const saveRef &given, const std::function<saveRef()> &printingSetting,
-                const outputContext &context, const printOperationFactory &make, int64_t &error)
+                const outputContext &context, const resultPrinting &print, int64_t &error)
 {
     const saveRef setting = given ? given : (printingSetting ? printingSetting() : nullptr);
     if (!setting) {
@@ -45,9 +81,7 @@ bool printSteps(const saveRef &given, const std::function<saveRef()> &printingSe
     }
     if (!setting->printEnabled)
         return true;
-    // The operation lives only for this call: releasing it sends the job to the printer.
-    std::unique_ptr<printOperation> operation = make ? make() : nullptr;
-    if (!operation || !operation->printerOpen(setting) || !operation->output(context.engine, context.differenceSave)) {
+    if (!print(setting, context.differenceSave)) {
         error = codePrintFailed;
         return false;
     }
@@ -59,10 +93,10 @@ bool printSteps(const saveRef &given, const std::function<saveRef()> &printingSe
 // The unattended watch loop calls these from a timer: nothing raised by the
 // result output may leave them, so it becomes the step's code.
 bool saveHandOff(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base,
-                 const outputContext &context, const saveOperationFactory &make, int64_t &error)
+                 const outputContext &context, const resultSaving &save, int64_t &error)
 {
     try {
-        return saveSteps(setting, pages, name, base, context, make, error);
+        return saveSteps(setting, pages, name, base, context, save, error);
     } catch (const std::bad_alloc &) {
         error = codeMemory;
     } catch (...) {
@@ -72,10 +106,10 @@ bool saveHandOff(const saveRef &setting, const std::vector<int64_t> &pages, cons
 }
 
 bool printHandOff(const saveRef &setting, const std::function<saveRef()> &printingSetting,
-                  const outputContext &context, const printOperationFactory &make, int64_t &error)
+                  const outputContext &context, const resultPrinting &print, int64_t &error)
 {
     try {
-        return printSteps(setting, printingSetting, context, make, error);
+        return printSteps(setting, printingSetting, context, print, error);
     } catch (const std::bad_alloc &) {
         error = codeMemory;
     } catch (...) {

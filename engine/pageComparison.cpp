@@ -7,9 +7,9 @@
 #include "engine/differenceCount.h"
 #include "engine/inspectionPanel.h"
 #include "engine/markComposition.h"
-#include "engine/parallelRows.h"
 #include "engine/pictureOperations.h"
 #include "platform/tiff/tiffRasterReader.h"
+#include "shared/parallelRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>

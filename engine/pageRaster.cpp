@@ -1,7 +1,7 @@
 #include "pageRaster.h"
 
-#include "engine/parallelRows.h"
 #include "platform/raster/cmykDisplayTransform.h"
+#include "shared/parallelRows.h"
 
 #include <algorithm>
 #include <atomic>

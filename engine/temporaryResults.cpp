@@ -1,9 +1,9 @@
 #include "temporaryResults.h"
 
-#include "engine/parallelRows.h"
 #include "engine/pictureOperations.h"
 #include "platform/raster/rgbTiffStrips.h"
 #include "platform/raster/tiffPictureFile.h"
+#include "shared/parallelRows.h"
 
 #include <QDir>
 #include <QFile>

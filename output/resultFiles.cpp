@@ -1,7 +1,7 @@
 #include "resultFiles.h"
 
-#include "engine/parallelRows.h"
 #include "platform/raster/rgbTiffStrips.h"
+#include "shared/parallelRows.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "resultPrintOperation.h"
 
-#include "engine/brenkObject.h"
 #include "output/printSetupText.h"
 #include "output/sheetLayout.h"
 
@@ -171,7 +170,7 @@ QImage resultPrintOperation::prepareSheet(const QImage &page, const QImage &head
     in.pageHeight = page.height();
     in.headerWidth = header.width();
     in.headerHeight = header.height();
-    in.pageDpi = double(brenk->dpi);
+    in.pageDpi = double(result->dpi());
     const QRectF area = setup->pageRect(QPrinter::DevicePixel);
     in.areaWidth = area.width();
     in.areaHeight = area.height();
@@ -186,20 +185,19 @@ QImage resultPrintOperation::prepareSheet(const QImage &page, const QImage &head
         ? page
         : page.scaled(int(layout.scaledWidth), int(layout.scaledHeight), Qt::IgnoreAspectRatio,
                       Qt::SmoothTransformation);
-    QImage sheet = brenk->combinePictures(header, scaled);
+    QImage sheet = result->joinedPicture(header, scaled);
     if (layout.turned)
         sheet = sheet.transformed(QTransform().rotate(90));
     target = layout.target;
     return sheet;
 }
 
-bool resultPrintOperation::output(brenkObject *engine, bool)
+bool resultPrintOperation::output(resultPages &finished, bool)
 {
-    if (!psave || !engine || !g || !setup)
+    if (!psave || !g || !setup)
         return false;
-    brenk = engine;
-    job = engine->job;
-    const int64_t pageCount = brenk->pageCount;
+    result = &finished;
+    const int64_t pageCount = result->pageCount();
     int64_t from = setup->fromPage();
     int64_t to = setup->toPage();
     // Qt gives 0 to 0 for "all pages".
@@ -221,17 +219,16 @@ bool resultPrintOperation::output(brenkObject *engine, bool)
     bool started = false;
     for (int64_t pass = 0; pass < passes; ++pass) {
         for (int64_t page = first; page <= last; ++page) {
-            const bool known = page >= 0 && size_t(page) < brenk->differentList.size();
-            if (job && job->differenceSave && known && brenk->differentList[size_t(page)] == 0)
+            if (result->differencesOnly() && result->differences(page) == 0)
                 continue;
             std::pair<QImage, QRectF> sheet;
             if (const auto found = kept.find(page); found != kept.end()) {
                 sheet = found->second;
             } else {
-                const QImage stored = brenk->temporaryPictures(page, 1, job ? job->base : 1);
+                const QImage stored = result->markedPicture(page, result->baseVersion());
                 if (stored.isNull())
                     return false;
-                sheet.first = prepareSheet(stored, brenk->getHeaderPicture(page), sheet.second);
+                sheet.first = prepareSheet(stored, result->headerPicture(page), sheet.second);
                 if (sheet.first.isNull())
                     return false;
                 if (passes > 1)

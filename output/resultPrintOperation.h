@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/jobObject.h"
+#include "output/resultPages.h"
 #include "shared/saveObject.h"
 
 #include <QImage>
@@ -13,14 +13,13 @@
 class QPainter;
 class QPrinter;
 class QWidget;
-class brenkObject;
 
 // The printer object of the result output: one printer setup, at most one
 // open print job, and the save setting whose remembered setup it applies or
-// records. The engine makes one per print call (printerOpen, output, then the
-// job is sent); a viewer keeps one per window (printerOpenDialog, output,
-// commitPrinter); the save-setting window makes one to remember a setup
-// (saveObject, pageSetupDialog).
+// records. printResult makes one for each print of the engine (printerOpen,
+// output, then the job is sent); a viewer keeps one per window
+// (printerOpenDialog, output, commitPrinter); the save-setting window makes
+// one to remember a setup (saveObject, pageSetupDialog).
 class resultPrintOperation {
 public:
     // A blank setting of its own: pictures at their own size, never turned.
@@ -70,8 +69,8 @@ public:
     // chosen range on the open job, one sheet a page, skipping pages without
     // differences when the job keeps only those. False without a setting or
     // job, or when a page's result cannot be read.
-    bool output(brenkObject *engine, bool flag);
-    bool oldoutput(brenkObject *, bool) { return false; }
+    bool output(resultPages &finished, bool flag);
+    bool oldoutput(resultPages &, bool) { return false; }
 
     // Runs a print dialog on `printer`; `setupOnly` asks for the setup form
     // (no page range, selection, current page or file). True when confirmed.
@@ -86,7 +85,6 @@ private:
 
     std::unique_ptr<QPrinter> setup;
     std::unique_ptr<QPainter> g;
-    brenkObject *brenk = nullptr;
+    resultPages *result = nullptr;
     saveRef psave;
-    jobRef job;
 };

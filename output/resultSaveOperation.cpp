@@ -1,11 +1,10 @@
 #include "resultSaveOperation.h"
 
-#include "engine/brenkObject.h"
-#include "engine/parallelRows.h"
 #include "output/resultFiles.h"
 #include "platform/jpeg/jpegPictureFile.h"
 #include "platform/pdf/pdfResultWriter.h"
 #include "shared/fileItems.h"
+#include "shared/parallelRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,28 +30,27 @@ resultSaveOperation::~resultSaveOperation()
     dropWritten();
 }
 
-bool resultSaveOperation::output(brenkObject *engine, const std::vector<int64_t> &pages, const QString &name,
+bool resultSaveOperation::output(resultPages &finished, const std::vector<int64_t> &pages, const QString &name,
                                  int64_t base)
 {
-    if (!saveObject || !engine)
+    if (!saveObject)
         return false;
-    brenk = engine;
-    job = engine->job;
+    result = &finished;
     for (const int64_t page : pages) {
         // The stored picture is read (on all processors) beside the drawing
         // of the header band, which takes one.
         std::future<QImage> reading =
-            startedBeside([engine = brenk, page, base] { return engine->temporaryPictures(page, 1, base); });
-        const QImage header = brenk->getHeaderPicture(page);
+            startedBeside([&finished, page, base] { return finished.markedPicture(page, base); });
+        const QImage header = result->headerPicture(page);
         const QImage stored = reading.get();
         if (stored.isNull()) {
             finish(false);
             dropWritten();
             return false;
         }
-        const QImage joined = brenk->combinePictures(header, stored);
-        const QString fileName = resultFileStem(name, brenk->pageCount, page, saveObject->saveType);
-        if (!commit(page, joined, fileName, brenk->dpi)) {
+        const QImage joined = result->joinedPicture(header, stored);
+        const QString fileName = resultFileStem(name, result->pageCount(), page, saveObject->saveType);
+        if (!commit(page, joined, fileName, result->dpi())) {
             finish(false);
             dropWritten();
             return false;
@@ -74,14 +72,13 @@ bool resultSaveOperation::commit(int64_t page, const QImage &picture, const QStr
     if (dpi < 1 || picture.isNull())
         return false;
     const QString extension = saveObject::saveTypeExtension(saveObject->saveType);
-    const bool skipped = job && job->differenceSave && page >= 0 && size_t(page) < brenk->differentList.size()
-        && brenk->differentList[size_t(page)] == 0;
+    const bool skipped = result->differencesOnly() && result->differences(page) == 0;
     if (!extension.isEmpty() && !skipped) {
         const QString target = QDir(folder).filePath(fileName + extension);
         if (!writeFile(folder, target, picture, dpi))
             return false;
     }
-    if (saveObject->saveType == 2 && pdf && page == brenk->pageCount - 1)
+    if (saveObject->saveType == 2 && pdf && page == result->pageCount() - 1)
         return finish(true);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/outputOperations.h"
-#include "shared/jobObject.h"
+#include "output/resultPages.h"
+#include "shared/saveObject.h"
 
 #include <QImage>
 #include <QString>
@@ -18,13 +18,22 @@ class pdfResultWriter;
 // Every file is written under a hidden temporary name in the save folder, and
 // the files replace their targets only once all of them are complete, so a
 // failed save leaves none of its files and the result that was there before.
-class resultSaveOperation : public saveOperation {
+// One object serves one save.
+class resultSaveOperation {
 public:
     resultSaveOperation();
-    ~resultSaveOperation() override;
+    ~resultSaveOperation();
+    resultSaveOperation(const resultSaveOperation &) = delete;
+    resultSaveOperation &operator=(const resultSaveOperation &) = delete;
 
-    bool output(brenkObject *engine, const std::vector<int64_t> &pages, const QString &name,
-                int64_t base) override;
+    // The setting to write by; the given object itself, never a copy.
+    saveRef saveObject;
+
+    // Writes the marked picture of version `base` of every listed page of
+    // `finished`, in the given order, joined with its header band, as files
+    // named after `name`.
+    // False at once without a setting, and when a page cannot be written.
+    bool output(resultPages &finished, const std::vector<int64_t> &pages, const QString &name, int64_t base);
 
 private:
     bool commit(int64_t page, const QImage &picture, const QString &fileName, int64_t dpi);
@@ -36,8 +45,7 @@ private:
     // Removes the complete files not yet moved.
     void dropWritten();
 
-    brenkObject *brenk = nullptr;
-    jobRef job;
+    resultPages *result = nullptr;
     std::unique_ptr<pdfResultWriter> pdf;
     QString pdfTarget;
     QString pdfTemporary;

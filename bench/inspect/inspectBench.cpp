@@ -7,12 +7,11 @@
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
 #include "engine/pageComparison.h"
-#include "engine/parallelRows.h"
 #include "engine/saveSettingChoice.h"
-#include "output/resultOutput.h"
+#include "platform/font/houseFont.h"
 #include "platform/memory/largeMemoryPages.h"
 #include "shared/coreObject.h"
-#include "platform/font/houseFont.h"
+#include "shared/parallelRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -305,10 +304,9 @@ int main(int argc, char **argv)
     coreObject::setApplicationDataLocation(data.path());
     core() = std::make_shared<coreObject>();
     // As in a server that has started: the house font mapped and its header
-    // text laid out once, result output registered and the display transform made.
+    // text laid out once and the display transform made.
     registerHouseFont();
     headerBand::prepareHeaderText();
-    registerResultOutput();
     brenkObject::prepareDisplayTransform().wait();
     const jobRef job = core()->samplePresets.at(size_t(given.preset))->clone();
     job->headerVisible = true;

@@ -6,7 +6,6 @@
 // codes the file under its temporary name and moves it over the last one.
 #include "engine/brenkObject.h"
 #include "engine/temporaryResults.h"
-#include "output/resultOutput.h"
 #include "shared/coreObject.h"
 
 #include <QDir>
@@ -120,7 +119,6 @@ int main(int argc, char **argv)
         base.mkpath(QString::fromLatin1(folder));
     coreObject::setApplicationDataLocation(base.filePath(QStringLiteral("data")));
     core() = std::make_shared<coreObject>();
-    registerResultOutput();
     const jobRef job = core()->samplePresets.front()->clone();
     job->headerVisible = true;
 

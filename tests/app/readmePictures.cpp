@@ -10,7 +10,6 @@
 #include "appFixture.h"
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
-#include "output/resultOutput.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
 #include "platform/font/houseFont.h"
@@ -90,7 +89,6 @@ int main(int argc, char **argv)
     exportFileTypesBuild();
     registerHouseFont();
     headerBand::prepareHeaderText();
-    registerResultOutput();
     brenkObject::prepareDisplayTransform();
     installWatchServices();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));

@@ -1,56 +1,40 @@
 #include "engine/brenkObject.h"
-#include "engine/outputOperations.h"
 
 #include "guiApplication.h"
 #include "shared/coreObject.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
-// What the registered fakes of the result output were handed.
-struct handed {
-    brenkObject *engine = nullptr;
-    saveRef setting;
-    QString name;
-    int64_t base = -99;
-    bool printed = false;
-};
-
-class recordingSave : public saveOperation {
+// An inspection after its run whose marked pictures are small ones of its own,
+// one colour for each version, with the pictures the output asked for recorded.
+class finishedInspection : public brenkObject {
 public:
-    explicit recordingSave(handed &into) : into(into) {}
-    bool output(brenkObject *engine, const std::vector<int64_t> &, const QString &name, int64_t base) override
+    using brenkObject::brenkObject;
+    QImage temporaryPictures(int64_t page, int64_t kind, int64_t version) override
     {
-        into = {engine, saveObject, name, base, false};
-        return true;
+        asked.push_back({page, kind, version});
+        if (page != 0 || kind != 1)
+            return QImage();
+        QImage picture(40, 30, QImage::Format_RGB888);
+        picture.fill(version == 0 ? Qt::red : Qt::blue);
+        return picture;
     }
-    handed &into;
-};
-
-class recordingPrint : public printOperation {
-public:
-    explicit recordingPrint(handed &into) : into(into) {}
-    bool printerOpen(const saveRef &setting) override
-    {
-        into.setting = setting;
-        return true;
-    }
-    bool output(brenkObject *engine, bool) override
-    {
-        into.engine = engine;
-        into.printed = true;
-        return true;
-    }
-    handed &into;
+    std::vector<std::array<int64_t, 3>> asked;
 };
 
 // An inspection after its run, on two small input files with an A4 and an A3
-// setting, and the result output replaced by recording fakes.
+// setting that save into the test's results folder.
 class brenkOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,25 +49,19 @@ protected:
             setting->size = state.sizes.at(paper);
             setting->saveEnabled = true;
             setting->printEnabled = true;
+            setting->savePath = folder.filePath(QStringLiteral("results"));
             job->saves.push_back(setting);
         }
         const QString oldFile = write(QStringLiteral("A1_v1.pdf"));
         const QString newFile = write(QStringLiteral("A1_v2.pdf"));
-        engine = std::make_unique<brenkObject>(job, QStringList{oldFile, newFile}, QStringList{oldFile, newFile});
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("results")));
+        engine = std::make_unique<finishedInspection>(job, QStringList{oldFile, newFile}, QStringList{oldFile, newFile});
         engine->pageSize = std::make_shared<rectObject>();
         engine->pageSize->width = 1240;
         engine->pageSize->height = 1754;
         engine->dpi = 150;
         engine->colorSpace = 4;
         engine->differentList = {2};
-        setSaveOperationFactory([this] { return std::make_unique<recordingSave>(saved); });
-        setPrintOperationFactory([this] { return std::make_unique<recordingPrint>(printed); });
-    }
-
-    void TearDown() override
-    {
-        setSaveOperationFactory({});
-        setPrintOperationFactory({});
     }
 
     QString write(const QString &name)
@@ -94,10 +72,10 @@ protected:
         return file.fileName();
     }
 
+    QString resultPath(const QString &name) const { return QDir(folder.filePath(QStringLiteral("results"))).filePath(name); }
+
     QTemporaryDir folder;
-    std::unique_ptr<brenkObject> engine;
-    handed saved;
-    handed printed;
+    std::unique_ptr<finishedInspection> engine;
 };
 
 TEST_F(brenkOutputTest, SettingChoiceCountsTheHeaderBand)
@@ -122,17 +100,50 @@ TEST_F(brenkOutputTest, HeaderBandIsJoinedToThePage)
     EXPECT_EQ(joined.pixelColor(joined.width() / 2, 0), QColor(Qt::blue)) << "state 3 puts the band below";
 }
 
-TEST_F(brenkOutputTest, SaveAndPrintReachTheRegisteredOutput)
+TEST_F(brenkOutputTest, SaveWritesThroughTheResultOutputWithItsCodes)
 {
-    ASSERT_TRUE(engine->save(engine->job->saves[0], {0}, QString(), -1));
-    EXPECT_EQ(saved.engine, engine.get());
-    EXPECT_EQ(saved.name, QStringLiteral("A1_v2"));
-    EXPECT_EQ(saved.base, 1);
-    ASSERT_TRUE(engine->print(nullptr, false, nullptr));
-    EXPECT_TRUE(printed.printed);
-    EXPECT_EQ(printed.setting, engine->job->saves[0]) << "the printing choice of page 0";
+    const saveRef setting = engine->job->saves[0];
+    setting->saveType = 1;
+    ASSERT_TRUE(engine->save(setting, {0}, QString(), -1)) << engine->error;
+    EXPECT_EQ(engine->asked, (std::vector<std::array<int64_t, 3>>{{0, 1, 1}})) << "the marked page of the job's base";
+    const QImage written(resultPath(QStringLiteral("A1_v2.jpg")));
+    ASSERT_EQ(written.size(), QSize(40, 31)) << "named after the new file, the 1 x 1 band joined";
+    const QColor colour = written.pixelColor(20, 20);
+    EXPECT_LT(colour.red(), 40);
+    EXPECT_GT(colour.blue(), 215);
+
+    // The job that keeps only the pages with differences skips a page without any.
+    engine->job->differenceSave = true;
+    engine->differentList = {0};
+    ASSERT_TRUE(engine->save(setting, {0}, QStringLiteral("unchanged"), 0));
+    EXPECT_FALSE(QFileInfo::exists(resultPath(QStringLiteral("unchanged.jpg"))));
+
+    setting->savePath = folder.filePath(QStringLiteral("missing"));
+    EXPECT_FALSE(engine->save(setting, {0}, QString(), -1));
+    EXPECT_EQ(engine->error, 20);
     EXPECT_FALSE(engine->save(nullptr, {0}, QString(), -1));
     EXPECT_EQ(engine->error, 28);
+}
+
+TEST_F(brenkOutputTest, PrintGoesToTheResultOutputWithItsCodes)
+{
+    // A printer that has gone: the setting reaches the output, which cannot open it.
+    for (const saveRef &setting : engine->job->saves)
+        setting->printerName = QStringLiteral("brenk_gone_printer");
+    EXPECT_FALSE(engine->print(engine->job->saves[1], false, nullptr));
+    EXPECT_EQ(engine->error, 30);
+    engine->error = 0;
+    EXPECT_FALSE(engine->print(nullptr, false, nullptr)) << "the printing choice of page 0 is printed";
+    EXPECT_EQ(engine->error, 30);
+    engine->pageSize.reset();
+    EXPECT_FALSE(engine->print(nullptr, false, nullptr));
+    EXPECT_EQ(engine->error, 28) << "no setting fits";
+
+    engine->error = 0;
+    engine->job->saves[0]->printEnabled = false;
+    EXPECT_TRUE(engine->print(engine->job->saves[0], false, nullptr)) << "printing off prints nothing";
+    EXPECT_EQ(engine->error, 0);
+    EXPECT_TRUE(engine->asked.empty());
 }
 
 TEST_F(brenkOutputTest, FilingFailureLeavesItsCode)

@@ -1,25 +1,44 @@
 #include "outputFixture.h"
 
-#include "engine/temporaryResults.h"
-#include "output/resultOutput.h"
-#include "shared/coreObject.h"
-
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 
-storedInspection::storedInspection(const jobRef &job, const QString &temporary)
-    : brenkObject(job, {QStringLiteral("/in/abc.pdf"), QStringLiteral("/in/abc.pdf")},
-                  {QStringLiteral("/in/abc.pdf"), QStringLiteral("/in/abc.pdf")})
+#include <algorithm>
+
+void storedPages::storePage(const QImage &oldPicture, const QImage &newPicture, int64_t differences)
 {
-    folderTemporary = temporary;
+    marked.push_back({oldPicture, newPicture});
+    counted.push_back(differences);
 }
 
-void storedInspection::storePage(const QImage &oldPicture, const QImage &newPicture, int64_t differences)
+int64_t storedPages::differences(int64_t page) const
 {
-    const std::vector<QImage> marked{oldPicture, newPicture};
-    ASSERT_TRUE(writeTemporaryResults(folderTemporary, key(), pageCount, dpi, marked, marked));
-    differentList.push_back(differences);
-    ++pageCount;
+    return page >= 0 && size_t(page) < counted.size() ? counted[size_t(page)] : -1;
+}
+
+QImage storedPages::markedPicture(int64_t page, int64_t version)
+{
+    const bool known = page >= 0 && size_t(page) < marked.size() && (version == 0 || version == 1);
+    return known ? marked[size_t(page)][size_t(version)] : QImage();
+}
+
+QImage storedPages::headerPicture(int64_t)
+{
+    QImage band(1, 1, QImage::Format_RGB888);
+    band.fill(Qt::white);
+    return band;
+}
+
+QImage storedPages::joinedPicture(const QImage &header, const QImage &page)
+{
+    const int width = std::max(header.width(), page.width());
+    QImage joined(width, header.height() + page.height(), QImage::Format_RGB888);
+    joined.fill(Qt::white);
+    QPainter painter(&joined);
+    painter.drawImage(QPoint((width - header.width()) / 2, 0), header);
+    painter.drawImage(QPoint((width - page.width()) / 2, header.height()), page);
+    return joined;
 }
 
 QColor pageColour(int64_t page, int64_t version)
@@ -44,33 +63,20 @@ void outputTest::SetUp()
     }
     root = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(root->isValid());
-    const QDir base(root->path());
-    for (const char *folder : {"data", "temporary", "save"})
-        ASSERT_TRUE(base.mkpath(QString::fromLatin1(folder)));
-    coreObject::setApplicationDataLocation(base.filePath(QStringLiteral("data")));
-    core() = std::make_shared<coreObject>();
-    saveFolder = base.filePath(QStringLiteral("save"));
-    job = std::make_shared<jobObject>();
-    job->headerVisible = false;
-    job->base = 1;
-    registerResultOutput();
+    saveFolder = QDir(root->path()).filePath(QStringLiteral("save"));
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
 }
 
-void outputTest::TearDown()
+std::unique_ptr<storedPages> outputTest::inspection(int64_t pages, int width, int height, int64_t dpi,
+                                                    std::vector<int64_t> differences)
 {
-    core().reset();
-}
-
-std::unique_ptr<storedInspection> outputTest::inspection(int64_t pages, int width, int height, int64_t dpi,
-                                                         std::vector<int64_t> differences)
-{
-    auto engine = std::make_unique<storedInspection>(job, QDir(root->path()).filePath(QStringLiteral("temporary")));
-    engine->dpi = dpi;
+    auto result = std::make_unique<storedPages>();
+    result->resolution = dpi;
     for (int64_t page = 0; page < pages; ++page) {
         const int64_t count = size_t(page) < differences.size() ? differences[size_t(page)] : 1;
-        engine->storePage(pagePicture(width, height, page, 0), pagePicture(width, height, page, 1), count);
+        result->storePage(pagePicture(width, height, page, 0), pagePicture(width, height, page, 1), count);
     }
-    return engine;
+    return result;
 }
 
 saveRef outputTest::savingSetting(int64_t type, int64_t quality) const

@@ -1,3 +1,5 @@
+#include "outputFixture.h"
+
 #include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
 
@@ -89,5 +91,7 @@ TEST(printSetupText, aNewOperationPrintsAtOwnSizeWithoutTurningAndHasNoJob)
     EXPECT_EQ(operation.firstPage(), 0);
     EXPECT_EQ(operation.lastPage(), 0);
     EXPECT_TRUE(operation.commitPrinter());
-    EXPECT_FALSE(operation.output(nullptr, false));
+    storedPages finished;
+    finished.storePage(pagePicture(10, 10, 0, 0), pagePicture(10, 10, 0, 1), 1);
+    EXPECT_FALSE(operation.output(finished, false)) << "no job is open to print on";
 }

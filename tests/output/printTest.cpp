@@ -1,6 +1,7 @@
 #include "outputFixture.h"
 
 #include "output/printSetupText.h"
+#include "output/resultOutput.h"
 #include "output/resultPrintOperation.h"
 #include "platform/pdf/pdfDocument.h"
 
@@ -64,21 +65,17 @@ int pageOfRun(int run)
 
 class printTest : public outputTest {
 protected:
-    std::unique_ptr<storedInspection> widthCodedInspection(int64_t pages, std::vector<int64_t> differences = {})
+    std::unique_ptr<storedPages> widthCodedInspection(int64_t pages, std::vector<int64_t> differences = {})
     {
-        auto engine = inspection(0, 0, 0, 72);
+        auto result = inspection(0, 0, 0, 72);
         for (int64_t page = 0; page < pages; ++page) {
             const int width = int(100 + 50 * page);
             const int64_t count = size_t(page) < differences.size() ? differences[size_t(page)] : 1;
-            engine->storePage(pagePicture(width, 120, page, 0), pagePicture(width, 120, page, 1), count);
+            result->storePage(pagePicture(width, 120, page, 0), pagePicture(width, 120, page, 1), count);
         }
-        return engine;
+        return result;
     }
-    void TearDown() override
-    {
-        resultPrintOperation::setDialogRunner({});
-        outputTest::TearDown();
-    }
+    void TearDown() override { resultPrintOperation::setDialogRunner({}); }
 };
 
 // A new file in the queue's folder that reads as a PDF of `pages` pages,
@@ -132,8 +129,8 @@ TEST_F(printTest, sheetsFollowTheChosenRangeCopiesAndDifferences)
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = widthCodedInspection(3, c.differences);
-        engine->job->differenceSave = !c.differences.empty();
+        auto result = widthCodedInspection(3, c.differences);
+        result->onlyDifferences = !c.differences.empty();
         const QString path = savedPath(QStringLiteral("printed.pdf"));
         QFile::remove(path);
         resultPrintOperation::setDialogRunner([&](QPrinter &printer, QWidget *, bool setupOnly) {
@@ -149,7 +146,7 @@ TEST_F(printTest, sheetsFollowTheChosenRangeCopiesAndDifferences)
         resultPrintOperation operation;
         ASSERT_TRUE(operation.printerOpenDialog(nullptr));
         EXPECT_EQ(operation.copies(), c.copies);
-        EXPECT_TRUE(operation.output(engine.get(), false));
+        EXPECT_TRUE(operation.output(*result, false));
         EXPECT_TRUE(operation.commitPrinter());
         std::vector<int> sheets;
         for (const printedPage &page : printedPages(path))
@@ -172,7 +169,7 @@ QByteArray foreignSetup(const QString &printer)
 
 } // namespace
 
-TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
+TEST_F(printTest, aRememberedPrinterThatCannotBeUsedFailsThePrint)
 {
     struct testCase {
         const char *what;
@@ -187,17 +184,13 @@ TEST_F(printTest, theEngineGives30WhenTheRememberedPrinterCannotBeUsed)
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = widthCodedInspection(1);
+        auto result = widthCodedInspection(1);
         auto setting = std::make_shared<saveObject>();
         setting->printEnabled = true;
         setting->printString = c.printString;
         setting->printerName = c.printerName;
-        EXPECT_FALSE(engine->print(setting, false, nullptr));
-        EXPECT_EQ(engine->error, 30);
+        EXPECT_FALSE(printResult(*result, setting, false));
     }
-    auto engine = widthCodedInspection(1);
-    EXPECT_TRUE(engine->print(std::make_shared<saveObject>(), false, nullptr)) << "printing off prints nothing";
-    EXPECT_EQ(engine->error, 0);
 }
 
 TEST_F(printTest, theSetupDialogRemembersOnlyWhatWasConfirmed)
@@ -245,7 +238,7 @@ TEST_F(printTest, theSetupDialogRemembersOnlyWhatWasConfirmed)
     EXPECT_FALSE(again.pageSetupDialog(nullptr, false));
 }
 
-TEST_F(printTest, theEnginePrintsThroughCups)
+TEST_F(printTest, theRememberedSetupPrintsThroughCups)
 {
     if (QPrinterInfo::printerInfo(testQueue).isNull())
         GTEST_SKIP() << "no CUPS queue " << testQueue.toStdString()
@@ -263,7 +256,7 @@ TEST_F(printTest, theEnginePrintsThroughCups)
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = widthCodedInspection(3);
+        auto result = widthCodedInspection(3);
         auto setting = std::make_shared<saveObject>();
         setting->printEnabled = true;
         setting->printString =
@@ -272,7 +265,7 @@ TEST_F(printTest, theEnginePrintsThroughCups)
                 .arg(c.copies)
                 .toUtf8();
         const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
+        ASSERT_TRUE(printResult(*result, setting, false));
         const QString printed = waitForPrintedFile(before, 3 * c.copies, 60);
         ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
         const std::vector<printedPage> pages = printedPages(printed);
@@ -306,10 +299,9 @@ TEST_F(printTest, aSetupAnotherSystemWrotePrintsOnTheNamedPrinterWithItsDefaults
     EXPECT_TRUE(shown.printerName.isEmpty()) << "a setup that cannot be read shows nothing remembered";
 
     // Four pages, so that the job is told apart from the other tests' on the same queue.
-    auto engine = widthCodedInspection(4);
+    auto result = widthCodedInspection(4);
     const QStringList before = QDir(testQueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_TRUE(engine->print(setting, false, nullptr)) << engine->error;
-    EXPECT_EQ(engine->error, 0);
+    ASSERT_TRUE(printResult(*result, setting, false));
     const QString printed = waitForPrintedFile(before, 4, 60);
     ASSERT_FALSE(printed.isEmpty()) << "nothing arrived in " << testQueueFolder.toStdString();
     const std::vector<printedPage> pages = printedPages(printed);

@@ -1,7 +1,6 @@
 #include "outputFixture.h"
 
-#include "engine/temporaryResults.h"
-
+#include "output/resultOutput.h"
 #include "platform/jpeg/jpegPictureFile.h"
 #include "platform/pdf/pdfResultWriter.h"
 #include "platform/tiffContents.h"
@@ -69,17 +68,16 @@ TEST_F(outputTest, filesAreNamedAfterTheDocumentWithPageNumbersOnlyForSeveralPag
         SCOPED_TRACE(c.what);
         QDir(saveFolder).removeRecursively();
         QDir().mkpath(saveFolder);
-        auto engine = inspection(c.pages, 40, 30, 72);
-        EXPECT_TRUE(engine->save(savingSetting(c.type), c.listed, QString(), -1));
-        EXPECT_EQ(engine->error, 0);
+        auto result = inspection(c.pages, 40, 30, 72);
+        EXPECT_TRUE(saveResult(*result, savingSetting(c.type), c.listed, QStringLiteral("abc"), 1));
         EXPECT_EQ(savedNames(), c.expected);
     }
 }
 
 TEST_F(outputTest, tiffIsLzwRgbAtTheResultResolutionOfTheJoinedBaseVersion)
 {
-    auto engine = inspection(2, 64, 48, 150);
-    ASSERT_TRUE(engine->save(savingSetting(0), {1}, QStringLiteral("named"), 0));
+    auto result = inspection(2, 64, 48, 150);
+    ASSERT_TRUE(saveResult(*result, savingSetting(0), {1}, QStringLiteral("named"), 0));
     tiffContents tiff;
     ASSERT_TRUE(readTiff(savedPath(QStringLiteral("named(2).tif")), tiff));
     EXPECT_EQ(tiff.compression, COMPRESSION_LZW);
@@ -101,8 +99,8 @@ TEST_F(outputTest, jpegQualityFollowsTheStepAndDensityIsInDotsPerInch)
     const std::vector<std::pair<int64_t, int>> steps = {{0, 70}, {1, 90}, {2, 95}, {3, 100}, {5, 75}};
     for (const auto &[step, quality] : steps) {
         SCOPED_TRACE(step);
-        auto engine = inspection(1, 32, 32, 300);
-        ASSERT_TRUE(engine->save(savingSetting(1, step), {0}, QString(), -1));
+        auto result = inspection(1, 32, 32, 300);
+        ASSERT_TRUE(saveResult(*result, savingSetting(1, step), {0}, QStringLiteral("abc"), 1));
         jpegPictureInfo info;
         ASSERT_TRUE(readJpegPictureInfo(savedPath(QStringLiteral("abc.jpg")), info));
         EXPECT_EQ(info.luminanceTable, jpegLuminanceTableFor(quality));
@@ -116,8 +114,8 @@ TEST_F(outputTest, jpegQualityFollowsTheStepAndDensityIsInDotsPerInch)
 TEST_F(outputTest, pdfHoldsEveryPageSizedFromPixelsAndResolution)
 {
     // 1200 x 1800 once joined with the 1 x 1 header band.
-    auto engine = inspection(3, 1200, 1799, 150);
-    ASSERT_TRUE(engine->save(savingSetting(2), {0, 1, 2}, QString(), -1));
+    auto result = inspection(3, 1200, 1799, 150);
+    ASSERT_TRUE(saveResult(*result, savingSetting(2), {0, 1, 2}, QStringLiteral("abc"), 1));
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.pdf")});
     pdfResultFile pdf;
     ASSERT_TRUE(readPdfResultFile(savedPath(QStringLiteral("abc.pdf")), pdf));
@@ -144,7 +142,6 @@ TEST_F(outputTest, pdfHoldsEveryPageSizedFromPixelsAndResolution)
 
 TEST_F(outputTest, differencesOnlySkipsPagesWithoutDifferences)
 {
-    job->differenceSave = true;
     struct testCase {
         const char *what;
         std::vector<int64_t> differences;
@@ -162,8 +159,9 @@ TEST_F(outputTest, differencesOnlySkipsPagesWithoutDifferences)
         SCOPED_TRACE(c.what);
         QDir(saveFolder).removeRecursively();
         QDir().mkpath(saveFolder);
-        auto engine = inspection(3, 20, 20, 72, c.differences);
-        EXPECT_TRUE(engine->save(savingSetting(c.type), {0, 1, 2}, QString(), -1));
+        auto result = inspection(3, 20, 20, 72, c.differences);
+        result->onlyDifferences = true;
+        EXPECT_TRUE(saveResult(*result, savingSetting(c.type), {0, 1, 2}, QStringLiteral("abc"), 1));
         EXPECT_EQ(savedNames(), c.expected);
         if (c.pdfPages > 0) {
             pdfResultFile pdf;
@@ -176,8 +174,8 @@ TEST_F(outputTest, differencesOnlySkipsPagesWithoutDifferences)
 TEST_F(outputTest, anExistingResultIsReplaced)
 {
     writeBytes(savedPath(QStringLiteral("abc.tif")), "old result");
-    auto engine = inspection(1, 16, 16, 72);
-    ASSERT_TRUE(engine->save(savingSetting(0), {0}, QString(), -1));
+    auto result = inspection(1, 16, 16, 72);
+    ASSERT_TRUE(saveResult(*result, savingSetting(0), {0}, QStringLiteral("abc"), 1));
     tiffContents tiff;
     EXPECT_TRUE(readTiff(savedPath(QStringLiteral("abc.tif")), tiff));
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.tif")});
@@ -188,8 +186,8 @@ TEST_F(outputTest, resultFilesHaveTheUsualPermissionsForOthersToReadThem)
     const mode_t before = umask(027);
     for (const int64_t type : {0, 1, 2}) {
         SCOPED_TRACE(type);
-        auto engine = inspection(1, 16, 16, 72);
-        EXPECT_TRUE(engine->save(savingSetting(type), {0}, QString(), -1));
+        auto result = inspection(1, 16, 16, 72);
+        EXPECT_TRUE(saveResult(*result, savingSetting(type), {0}, QStringLiteral("abc"), 1));
         struct stat status {};
         ASSERT_EQ(stat(QFile::encodeName(savedPath(QStringLiteral("abc") + saveObject::saveTypeExtension(type))).constData(),
                        &status),
@@ -199,7 +197,7 @@ TEST_F(outputTest, resultFilesHaveTheUsualPermissionsForOthersToReadThem)
     umask(before);
 }
 
-TEST_F(outputTest, aFailedWriteGivesCode20AndLeavesTheOldResult)
+TEST_F(outputTest, aFailedWriteFailsTheSaveAndLeavesTheOldResult)
 {
     // Noise that does not compress, so that every file is far above the size limit.
     QImage noise(200, 200, QImage::Format_RGB888);
@@ -210,20 +208,19 @@ TEST_F(outputTest, aFailedWriteGivesCode20AndLeavesTheOldResult)
              {0, QStringLiteral("abc.tif")}, {1, QStringLiteral("abc.jpg")}, {2, QStringLiteral("abc.pdf")}}) {
         SCOPED_TRACE(type);
         writeBytes(savedPath(name), old);
-        auto engine = inspection(0, 0, 0, 150);
-        engine->storePage(noise, noise, 1);
+        auto result = inspection(0, 0, 0, 150);
+        result->storePage(noise, noise, 1);
         {
             const fileSizeLimit limit(4096);
-            EXPECT_FALSE(engine->save(savingSetting(type, 3), {0}, QString(), -1));
+            EXPECT_FALSE(saveResult(*result, savingSetting(type, 3), {0}, QStringLiteral("abc"), 1));
         }
-        EXPECT_EQ(engine->error, 20);
-        EXPECT_EQ(fileBytes(savedPath(name)), old);
+            EXPECT_EQ(fileBytes(savedPath(name)), old);
         EXPECT_EQ(savedNames(), QStringList{name}) << "no temporary file is left";
         QFile::remove(savedPath(name));
     }
 }
 
-TEST_F(outputTest, aTargetThatCannotBeReplacedGivesCode20WithNothingLeftOver)
+TEST_F(outputTest, aTargetThatCannotBeReplacedFailsTheSaveWithNothingLeftOver)
 {
     // A folder that is not empty stands where each file would go.
     const QStringList targets{QStringLiteral("abc.jpg"), QStringLiteral("abc.pdf"), QStringLiteral("abc.tif")};
@@ -231,10 +228,9 @@ TEST_F(outputTest, aTargetThatCannotBeReplacedGivesCode20WithNothingLeftOver)
         ASSERT_TRUE(QDir(saveFolder).mkpath(target + QStringLiteral("/inside")));
     for (const int64_t type : {0, 1, 2}) {
         SCOPED_TRACE(type);
-        auto engine = inspection(1, 16, 16, 72);
-        EXPECT_FALSE(engine->save(savingSetting(type), {0}, QString(), -1));
-        EXPECT_EQ(engine->error, 20);
-        EXPECT_EQ(savedNames(), targets);
+        auto result = inspection(1, 16, 16, 72);
+        EXPECT_FALSE(saveResult(*result, savingSetting(type), {0}, QStringLiteral("abc"), 1));
+            EXPECT_EQ(savedNames(), targets);
     }
 }
 
@@ -242,16 +238,14 @@ TEST_F(outputTest, aMissingStoredPageStopsTheSaveAndNoPartialPdfReplacesTheOldOn
 {
     const QByteArray old("the result of an earlier run");
     writeBytes(savedPath(QStringLiteral("abc.pdf")), old);
-    auto engine = inspection(3, 16, 16, 72);
-    ASSERT_TRUE(QFile::remove(
-        QDir(engine->temporaryFolder()).filePath(temporaryResultName(engine->key(), 1, 1, engine->job->base))));
-    EXPECT_FALSE(engine->save(savingSetting(2), {0, 1, 2}, QString(), -1));
-    EXPECT_EQ(engine->error, 20);
+    auto result = inspection(3, 16, 16, 72);
+    result->marked[1][1] = QImage();
+    EXPECT_FALSE(saveResult(*result, savingSetting(2), {0, 1, 2}, QStringLiteral("abc"), 1));
     EXPECT_EQ(fileBytes(savedPath(QStringLiteral("abc.pdf"))), old);
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.pdf")});
 
     // TIFF pages written before the missing one go with the failed save.
-    EXPECT_FALSE(engine->save(savingSetting(0), {0, 1, 2}, QString(), -1));
+    EXPECT_FALSE(saveResult(*result, savingSetting(0), {0, 1, 2}, QStringLiteral("abc"), 1));
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("abc.pdf")});
 }
 
@@ -283,14 +277,13 @@ TEST_F(outputTest, aSaveThatFailsPartWayLeavesNoneOfItsFilesAndTheEarlierResultW
             for (const QString &name : names)
                 writeBytes(savedPath(name), "earlier " + name.toUtf8());
         }
-        auto engine = inspection(4, 16, 16, 150);
-        engine->storePage(noise, noise, 1);
+        auto result = inspection(4, 16, 16, 150);
+        result->storePage(noise, noise, 1);
         {
             const fileSizeLimit limit(4096);
-            EXPECT_FALSE(engine->save(savingSetting(c.type, 3), {0, 1, 2, 3, 4}, QString(), -1));
+            EXPECT_FALSE(saveResult(*result, savingSetting(c.type, 3), {0, 1, 2, 3, 4}, QStringLiteral("abc"), 1));
         }
-        EXPECT_EQ(engine->error, 20);
-        EXPECT_EQ(savedNames(), c.earlier ? names : QStringList()) << "nothing of the failed save is left";
+            EXPECT_EQ(savedNames(), c.earlier ? names : QStringList()) << "nothing of the failed save is left";
         for (const QString &name : c.earlier ? names : QStringList())
             EXPECT_EQ(fileBytes(savedPath(name)), "earlier " + name.toUtf8()) << name.toStdString();
     }
@@ -299,13 +292,13 @@ TEST_F(outputTest, aSaveThatFailsPartWayLeavesNoneOfItsFilesAndTheEarlierResultW
     QDir(saveFolder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(savedPath(QStringLiteral("abc(3).tif/inside"))));
     writeBytes(savedPath(QStringLiteral("abc(1).tif")), "earlier");
-    auto engine = inspection(3, 16, 16, 72);
-    EXPECT_FALSE(engine->save(savingSetting(0), {0, 1, 2}, QString(), -1));
+    auto result = inspection(3, 16, 16, 72);
+    EXPECT_FALSE(saveResult(*result, savingSetting(0), {0, 1, 2}, QStringLiteral("abc"), 1));
     EXPECT_EQ(savedNames(), (QStringList{QStringLiteral("abc(1).tif"), QStringLiteral("abc(3).tif")}));
     EXPECT_EQ(fileBytes(savedPath(QStringLiteral("abc(1).tif"))), "earlier");
 }
 
-TEST_F(outputTest, aMissingFolderOrResolutionGivesCode20)
+TEST_F(outputTest, aMissingFolderOrResolutionFailsTheSave)
 {
     struct testCase {
         const char *what;
@@ -322,12 +315,11 @@ TEST_F(outputTest, aMissingFolderOrResolutionGivesCode20)
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = inspection(1, 16, 16, c.dpi);
+        auto result = inspection(1, 16, 16, c.dpi);
         saveRef setting = savingSetting(0);
         setting->savePath = c.folder;
-        EXPECT_FALSE(engine->save(setting, {0}, QString(), -1));
-        EXPECT_EQ(engine->error, 20);
-    }
+        EXPECT_FALSE(saveResult(*result, setting, {0}, QStringLiteral("abc"), 1));
+        }
     EXPECT_EQ(savedNames(), QStringList{QStringLiteral("plain-file")});
 }
 
@@ -354,11 +346,11 @@ TEST_F(outputTest, aResultNameOfAsManyBytesAsTheFolderAllowsIsWritten)
         ASSERT_LE(c.name.toUtf8().size(), 255);
         QDir(saveFolder).removeRecursively();
         QDir().mkpath(saveFolder);
-        auto engine = inspection(c.pages, 16, 16, 72);
+        auto result = inspection(c.pages, 16, 16, 72);
         std::vector<int64_t> pages;
         for (int64_t page = c.type == 2 ? 0 : c.pages - 1; page < c.pages; ++page)
             pages.push_back(page);
-        EXPECT_TRUE(engine->save(savingSetting(c.type), pages, stemOf(c.stemBytes), -1)) << engine->error;
+        EXPECT_TRUE(saveResult(*result, savingSetting(c.type), pages, stemOf(c.stemBytes), 1));
         EXPECT_EQ(savedNames(), QStringList{c.name});
     }
 }

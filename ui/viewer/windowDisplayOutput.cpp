@@ -1,6 +1,7 @@
 // Saving and printing the marked result from the viewer.
 #include "ui/viewer/windowDisplay.h"
 
+#include "engine/outputHandOff.h"
 #include "ui/viewer/pageNumberText.h"
 #include "ui/viewer/resultSaveNames.h"
 
@@ -73,7 +74,8 @@ bool windowDisplay::_menuItem_print_Action()
     {
         dialogOwnerScope owner(this);
         // The job is sent even when a page failed, with the pages printed so far.
-        const bool printed = print->output(brenk.get(), false);
+        engineResultPages finished(*brenk);
+        const bool printed = print->output(finished, false);
         const bool sent = print->commitPrinter();
         if (!printed || !sent)
             viewerOutput::message()(this, QStringLiteral("印刷処理に失敗しました"), QString(), false);

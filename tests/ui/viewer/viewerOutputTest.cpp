@@ -2,9 +2,7 @@
 #include "viewerTestSupport.h"
 
 #include "engine/brenkObject.h"
-#include "engine/outputOperations.h"
 #include "engine/temporaryResults.h"
-#include "output/resultOutput.h"
 #include "output/resultPrintOperation.h"
 #include "platform/pdf/pdfDocument.h"
 #include "ui/controls/BevelButtonUnity.h"
@@ -22,25 +20,12 @@
 
 namespace {
 
-// A save operation that records what it was asked and writes a marker into
-// each file the engine names.
+// What the engine was asked to save.
 struct savedCall {
     saveObject setting;
     std::vector<int64_t> pages;
     QString name;
     int64_t base = 0;
-};
-
-class recordingSave : public saveOperation {
-public:
-    recordingSave(std::vector<savedCall> &calls, bool succeed) : calls(calls), succeed(succeed) {}
-    bool output(brenkObject *, const std::vector<int64_t> &pages, const QString &name, int64_t base) override
-    {
-        calls.push_back({*saveObject, pages, name, base});
-        return succeed;
-    }
-    std::vector<savedCall> &calls;
-    bool succeed;
 };
 
 // The queue scripts/print-queue.sh sets up, and where it writes each job.
@@ -77,13 +62,16 @@ protected:
         viewerTest::SetUp();
         engine = inspect({0, 1, 2});
         window = open(engine);
-        setSaveOperationFactory([this] { return std::make_unique<recordingSave>(calls, saveSucceeds); });
+        engine->onSave = [this](const saveRef &setting, const std::vector<int64_t> &pages, const QString &name,
+                                int64_t base) {
+            calls.push_back({*setting, pages, name, base});
+            return true;
+        };
         answerPrint([](QPrinter &) { return false; });
     }
     void TearDown() override
     {
         window.reset();
-        setSaveOperationFactory({});
         resultPrintOperation::setDialogRunner({});
         viewerTest::TearDown();
     }
@@ -123,7 +111,6 @@ protected:
     std::shared_ptr<resultEngine> engine;
     std::unique_ptr<windowDisplay> window;
     std::vector<savedCall> calls;
-    bool saveSucceeds = true;
     std::vector<printDialogCall> dialogs;
     QString suggestedName;
     QWidget *ownerInDialog = nullptr;
@@ -171,7 +158,7 @@ TEST_F(viewerOutputs, SavesTheShownVersionByTheChosenType)
 
 TEST_F(viewerOutputs, WritesTheResultFilesThroughTheResultOutput)
 {
-    registerResultOutput();
+    engine->onSave = nullptr;
     window->arrowPage->changeDown();
     choose(QStringLiteral("result.jpg"), 2);
     window->_menuItem_save_Action();
@@ -228,21 +215,14 @@ TEST_F(viewerOutputs, AsksBeforeReplacingTheFilesItWritesAndDeletesNothing)
 
 TEST_F(viewerOutputs, FailedSaveShowsTheEngineMessage)
 {
-    saveSucceeds = false;
-    choose(QStringLiteral("all.pdf"), 0);
+    engine->onSave = nullptr;
+    choose(QStringLiteral("missing/all.pdf"), 0);
     window->_menuItem_save_Action();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(engine->error, 20);
     EXPECT_EQ(messages[0].text, engine->errorMessage());
     EXPECT_FALSE(messages[0].text.isEmpty());
     EXPECT_FALSE(messages[0].cancel);
-
-    // No save operation at all fails the same way.
-    messages.clear();
-    setSaveOperationFactory({});
-    window->_menuItem_save_Action();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, engine->errorMessage());
 }
 
 TEST_F(viewerOutputs, SaveAndPrintEndTheAlternation)

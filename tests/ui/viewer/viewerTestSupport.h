@@ -12,7 +12,7 @@
 #include <vector>
 
 // The finished engine of a real inspection, which tells the tests when it is
-// asked for a picture and how often its destructor ran.
+// asked for a picture and how often its destructor ran, and can take its saves.
 class resultEngine : public workerEngine {
 public:
     using workerEngine::workerEngine;
@@ -32,6 +32,13 @@ public:
     {
         ++destructorCalls;
         workerEngine::destructor();
+    }
+    // Takes the saves in place of the engine's own when set.
+    std::function<bool(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base)>
+        onSave;
+    bool save(const saveRef &setting, const std::vector<int64_t> &pages, const QString &name, int64_t base) override
+    {
+        return onSave ? onSave(setting, pages, name, base) : workerEngine::save(setting, pages, name, base);
     }
 };
 

@@ -4,7 +4,6 @@
 
 #include "engine/headerBand.h"
 #include "engine/pagePairFixture.h"
-#include "output/resultOutput.h"
 #include "platform/pdf/pdfFixture.h"
 #include "shared/coreObject.h"
 
@@ -42,7 +41,6 @@ protected:
     void SetUp() override
     {
         watchTest::SetUp();
-        registerResultOutput();
         made = std::make_unique<windowWatch>(clock);   // the real engine and run monitor
         made->machineKey = QStringLiteral("testmachine");
     }

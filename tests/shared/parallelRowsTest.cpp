@@ -1,4 +1,4 @@
-#include "engine/parallelRows.h"
+#include "shared/parallelRows.h"
 
 #include <atomic>
 #include <stdexcept>
