@@ -5,7 +5,8 @@
 # case with the medians: wall time, mutool's bare render of both documents,
 # their ratio, and the peak memory of the server and its workers together.
 # With GraphicsMagick's gm on the PATH it times a bare pixel diff beside them
-# (mutool renders both documents to PNG, gm compare compares each page pair).
+# (mutool renders both documents to PNG, gm compare compares each page pair;
+# not on the 50-page pair).
 #   bash bench/figures.sh [RUNS]        (5 by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,7 @@ for ((run = 0; run < runs; ++run)); do
     set -- $c
     "$bin/brenk_inspect_bench" "$work/pairs/$1_old.pdf" "$work/pairs/$1_new.pdf" --dpi "$2" 2>/dev/null \
       | sed "s/^/$1 $2 /" >> "$work/lines"
-    if command -v gm >/dev/null; then
+    if command -v gm >/dev/null && [ "$1" != artwork50 ]; then
       start=$(date +%s.%N)
       mutool draw -q -r "$2" -o "$work/o%d.png" "$work/pairs/$1_old.pdf" 2>/dev/null
       mutool draw -q -r "$2" -o "$work/n%d.png" "$work/pairs/$1_new.pdf" 2>/dev/null
