@@ -4,10 +4,10 @@
 // beside the time `mutool draw -c cmyk` takes to render both documents.
 // With --save the result of every page is saved through the real result
 // output into the --out folder instead, within the output stage.
+#include "engine/afterLastPage.h"
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
 #include "engine/pageComparison.h"
-#include "engine/saveSettingChoice.h"
 #include "platform/font/houseFont.h"
 #include "platform/memory/largeMemoryPages.h"
 #include "shared/coreObject.h"
@@ -326,17 +326,16 @@ int main(int argc, char **argv)
     if (engine.error == 0) {
         QElapsedTimer timer;
         timer.start();
-        engine.getSaveObject(0, lookupSaving);
-        if (given.saveType >= 0) {
-            auto setting = std::make_shared<saveObject>();
-            setting->saveEnabled = true;
-            setting->savePath = QFileInfo(given.out).absoluteFilePath();
-            setting->saveType = given.saveType;
-            std::vector<int64_t> pages;
-            for (int64_t page = 0; page < engine.pageCount; ++page)
-                pages.push_back(page);
-            engine.save(setting, pages, QString(), -1);
-        }
+        // The job's settings give way to one of the benchmark's own, on the
+        // paper of any size: it saves into the output folder when asked to,
+        // and never prints. The inputs stay where they lie.
+        auto setting = std::make_shared<saveObject>();
+        setting->size = core()->sizes.back();
+        setting->saveEnabled = given.saveType >= 0;
+        setting->savePath = QFileInfo(given.out).absoluteFilePath();
+        setting->saveType = given.saveType;
+        engine.job->saves = {setting};
+        afterLastPage(engine, false, QString());
         for (int64_t page = 0; page < engine.pageCount && given.saveType < 0; ++page) {
             // As the result output does: the stored picture read beside the header's drawing.
             std::future<QImage> stored =

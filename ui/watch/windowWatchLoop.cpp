@@ -2,6 +2,7 @@
 // of one job, one pair.
 #include "ui/watch/windowWatch.h"
 
+#include "engine/afterLastPage.h"
 #include "engine/brenkError.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -629,14 +629,8 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
         return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
     }
     unjudgedLogged.remove(newPath);
-    if (!failed && !(job.differenceSave && !engine->different())) {
-        std::vector<int64_t> pages(size_t(std::max<int64_t>(engine->pageCount, 0)));
-        std::iota(pages.begin(), pages.end(), int64_t(0));
-        const saveRef setting = engine->getSaveObject(0, 0);
-        failed = !engine->save(setting, pages, QString(), -1) || !engine->print(setting, false, nullptr);
-    }
     if (!failed) {
-        failed = !engine->adjustLater(folders.watch);
+        failed = !afterLastPage(*engine, job.differenceSave, folders.watch);
         if (!failed) {
             appendLog(job.name, watchMessages::aboutFile(engine->fileName(), watchMessages::inspected), false, true);
             // An inspected new file that was not filed into "旧版" goes now, as
