@@ -202,7 +202,7 @@ QString desktop::question(int wait)
     (void)QTest::qWaitFor(
         [&] {
             const QString now = focused();
-            return shownIds(QString()).contains(now) && !(id = now).isEmpty();
+            return shownIds(messageTitle).contains(now) && !(id = now).isEmpty();
         },
         wait);
     return id;

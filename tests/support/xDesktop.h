@@ -81,8 +81,10 @@ public:
     // Gives the window the keyboard, as a click on it or a window manager does
     // when the dialog above it closes; true once it has it.
     bool giveKeys(const QString &id);
-    // Waits for a shown window without a title (a question) that takes the
-    // keyboard; its id, or empty.
+    // The title of the system's messages and questions: the product's name.
+    static inline const QString messageTitle = QStringLiteral("BRENKLINE2");
+    // Waits for a shown message (a question) that takes the keyboard; its id,
+    // or empty.
     QString question(int wait = 30000);
 
     void keys(const QStringList &names);

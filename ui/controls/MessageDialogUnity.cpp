@@ -17,7 +17,7 @@ void MessageDialogUnity::build()
     if (actionPush)   // shown before: keep the buttons it has
         return;
     setText(Message);
-    setWindowTitle(Title);
+    setWindowTitle(Title.isEmpty() ? productTitle : Title);
     switch (Icon) {
     case GraphicsNone: setIcon(QMessageBox::NoIcon); break;
     case GraphicsCaution: setIcon(QMessageBox::Warning); break;

@@ -17,6 +17,10 @@ public:
 
     MessageDialogUnity();
 
+    // The product's name, as its About window gives it: the title of a dialog
+    // given none, where the window system would show the program's file name.
+    static inline const QString productTitle = QStringLiteral("BRENKLINE2");
+
     QString Message;
     QString Title;
     int Icon = GraphicsNote;

@@ -74,22 +74,25 @@ TEST(MessageDialogUnity, answersMapToTheButtonsCallersMean)
 
 TEST(MessageDialogUnity, showsApplicationModalWithTheCallersSettings)
 {
+    // A dialog given no title bears the product's name, not the program's file name.
     struct {
         int icon;
         QMessageBox::Icon shown;
         bool confirmation;
+        const char *title;
+        const char *shownTitle;
     } cases[] = {
-        {MessageDialogUnity::GraphicsStop, QMessageBox::Critical, false},
-        {MessageDialogUnity::GraphicsCaution, QMessageBox::Warning, true},
-        {MessageDialogUnity::GraphicsNote, QMessageBox::Information, false},
-        {MessageDialogUnity::GraphicsNone, QMessageBox::NoIcon, false},
+        {MessageDialogUnity::GraphicsStop, QMessageBox::Critical, false, "検査結果", "検査結果"},
+        {MessageDialogUnity::GraphicsCaution, QMessageBox::Warning, true, "", "BRENKLINE2"},
+        {MessageDialogUnity::GraphicsNote, QMessageBox::Information, false, "", "BRENKLINE2"},
+        {MessageDialogUnity::GraphicsNone, QMessageBox::NoIcon, false, "検査結果", "検査結果"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.icon);
         QWidget caller;
         MessageDialogUnity dialog;
         dialog.Message = QStringLiteral("3ページはありません");
-        dialog.Title = QStringLiteral("検査結果");
+        dialog.Title = QString::fromUtf8(c.title);
         dialog.Icon = c.icon;
         dialog.CancelButton.Visible = c.confirmation;
         answerWhenShown([&](MessageDialogUnity *shown) {
@@ -97,7 +100,7 @@ TEST(MessageDialogUnity, showsApplicationModalWithTheCallersSettings)
             EXPECT_EQ(shown->parentWidget(), nullptr) << "the dialog must not be attached to its caller";
             EXPECT_EQ(shown->text(), dialog.Message);
             EXPECT_TRUE(shown->informativeText().isEmpty());
-            EXPECT_EQ(shown->windowTitle(), QStringLiteral("検査結果"));
+            EXPECT_EQ(shown->windowTitle(), QString::fromUtf8(c.shownTitle));
             EXPECT_EQ(shown->icon(), c.shown);
             EXPECT_EQ(shown->buttons().size(), c.confirmation ? 2 : 1);
             for (QAbstractButton *b : shown->buttons())

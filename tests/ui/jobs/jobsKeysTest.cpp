@@ -92,7 +92,7 @@ TEST(jobKeys, ctrlJOpensTheListWhoseKeysAndEditorWorkAsAUserPressesThem)
     const QString asked = d.question();
     ASSERT_FALSE(asked.isEmpty()) << "Ctrl+W asked no question";
     d.keys({QStringLiteral("Escape")});
-    EXPECT_TRUE(d.closed(asked, QString())) << "Escape left the question open";
+    EXPECT_TRUE(d.closed(asked, desktop::messageTitle)) << "Escape left the question open";
     EXPECT_FALSE(d.shown(QStringLiteral("検版ジョブ一覧")).isEmpty()) << "cancelling the question closed the list";
 
     // Tick the first job's watch box, copy it under the proposed name (the
