@@ -126,6 +126,7 @@ void winConfig::CreateControls()
     autoStartLabel->setText(QStringLiteral("起動時から 1分間操作がない場合は、自動的に監視検版を実行する"));
     autoStartLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(autoStartLabel, &LabelUnity::Click, this, &winConfig::texAutoStart_Click);
+    autoStartLabel->captionOf(autoStart);
 
     openHouseControls(this);
     // The substitute of the house font sets this sentence wider than its

@@ -18,6 +18,24 @@ void LabelUnity::size(int type)
     applySizeStep(this, type, {11, 13, 10});
 }
 
+void LabelUnity::captionOf(QWidget *control)
+{
+    if (captioned)
+        captioned->removeEventFilter(this);
+    captioned = control;
+    if (!control)
+        return;
+    control->installEventFilter(this);
+    setEnabled(control->isEnabled());
+}
+
+bool LabelUnity::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == captioned && event->type() == QEvent::EnabledChange)
+        setEnabled(captioned->isEnabled());
+    return QLabel::eventFilter(watched, event);
+}
+
 void LabelUnity::mousePressEvent(QMouseEvent *event)
 {
     clicking = true;

@@ -3,6 +3,7 @@
 #include "ui/controls/houseControl.h"
 
 #include <QLabel>
+#include <QPointer>
 
 // The house label. It paints no background of its own and turns a press and
 // its release into Click, so that a label can be the caption of a check box or
@@ -15,12 +16,18 @@ public:
     void open() override;
     virtual void size(int type);
 
+    // Makes the label the caption of that control: it shows as disabled, and
+    // takes no click, while the control is disabled, as the control's own
+    // text would.
+    void captionOf(QWidget *control);
+
 signals:
     void Click();
     void Open();
     void MouseExit();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -30,6 +37,7 @@ protected:
 private:
     void pointerLeft();
 
+    QPointer<QWidget> captioned;
     bool clicking = false;
     // Set when a move or release outside the label during a press has been
     // taken as the exit already: the Leave that Qt sends once the mouse grab

@@ -171,6 +171,7 @@ void windowOffset::createControls()
     inParent(texImage, canPrev, {43, 8, 133, 20});
     texImage->setText(QStringLiteral("登録ファイルを表示する"));
     connect(texImage, &LabelUnity::Click, this, &windowOffset::texImage_Click);
+    texImage->captionOf(checkImage);
 
     canPage = new QWidget(this);
     canPage->setGeometry(184, 0, 136, 35);

@@ -241,6 +241,7 @@ void presetContainer::buildToggleRows()
         label->setText(QStringLiteral("表示する"));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         connect(label, &LabelUnity::Click, box, [box] { box->setChecked(!box->isChecked()); });
+        label->captionOf(box);
     };
 
     caption(38, QStringLiteral("ベース画像"), {15, 293, 100, 20});
@@ -319,6 +320,8 @@ void presetContainer::buildAlignmentGroup()
     });
     connect(texAlignmentSelect, &LabelUnity::Click, this, [this] { checkAlignmentSelect->setChecked(true); });
     connect(texAlignmentAuto, &LabelUnity::Click, this, [this] { checkAlignmentAuto->setChecked(true); });
+    texAlignmentSelect->captionOf(checkAlignmentSelect);
+    texAlignmentAuto->captionOf(checkAlignmentAuto);
     connect(btnOffset, &QPushButton::clicked, this, &presetContainer::btnOffset_Action);
     connect(btnOffset, &PushButtonUnity::Open, this, [this] { btnOffset->size(2); });
     connect(texOffset, &LabelUnity::Open, this, [this] { texOffset->size(2); });

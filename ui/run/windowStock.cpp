@@ -58,6 +58,7 @@ void windowStock::CreateControls()
     linkLabel->setText(QStringLiteral("検版ジョブを連動"));
     connect(linkLabel, &LabelUnity::Open, this, [this] { linkLabel->size(2); });
     connect(linkLabel, &LabelUnity::Click, this, &windowStock::texLink_Click);
+    linkLabel->captionOf(linkBox);
 
     openHouseControls(this);
     placeControls();

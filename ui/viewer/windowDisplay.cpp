@@ -161,6 +161,7 @@ void windowDisplay::CreateControls()
         texType[i]->setObjectName(QStringLiteral("texType%1").arg(i));
         texType[i]->setText(QString::fromUtf8(typeCaptions[i]));
         connect(texType[i], &LabelUnity::Click, this, [this, i] { radioType[i]->setChecked(true); });
+        texType[i]->captionOf(radioType[i]);
     }
     radioType[1]->setChecked(true);
 

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -213,5 +214,62 @@ TEST(houseControls, houseFontFallsBackToTheInstalledJapaneseFont)
         const QFontMetrics metrics{QFont(houseFontFamily, 11)};
         EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("i.i")), metrics.horizontalAdvance(QStringLiteral("MMM")))
             << "Latin letters are all as wide as each other";
+    }
+}
+
+namespace {
+
+// The darkest ink of a control as it draws itself.
+int darkestInk(QWidget *control)
+{
+    const QImage shot = control->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+TEST(houseControls, aCaptionShowsAsDisabledWhileItsControlIs)
+{
+    struct captionCase {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+    } cases[] = {
+        {"check box", [](QWidget *p) { return new CheckBoxUnity(p); }},
+        {"radio button", [](QWidget *p) { return new RadioButtonUnity(p); }},
+        {"popup", [](QWidget *p) { return new PopupUnity(p); }},
+    };
+    for (const captionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        QWidget *control = c.make(&window);
+        control->setGeometry(0, 0, 16, 20);
+        auto *caption = new LabelUnity(&window);
+        caption->setText(QStringLiteral("ファイル名の先頭文字でフォルダ区分けする"));
+        caption->setGeometry(20, 0, 240, 20);
+        openHouseControls(&window);
+        control->setEnabled(false);
+        caption->captionOf(control);
+        window.show();
+        int clicks = 0;
+        QObject::connect(caption, &LabelUnity::Click, [&clicks] { ++clicks; });
+        const int disabledInk = darkestInk(caption);
+        QTest::mouseClick(caption, Qt::LeftButton);
+        EXPECT_EQ(clicks, 0) << "the caption of a disabled control takes a click";
+        control->setEnabled(true);
+        const int enabledInk = darkestInk(caption);
+        EXPECT_LT(enabledInk, 80) << "the caption of an enabled control is not black";
+        EXPECT_GT(disabledInk, enabledInk + 60) << "the caption of a disabled control stays black";
+        QTest::mouseClick(caption, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+        // Disabled with the window around both, and back.
+        window.setEnabled(false);
+        EXPECT_FALSE(caption->isEnabled());
+        window.setEnabled(true);
+        EXPECT_TRUE(caption->isEnabled());
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/font/houseFont.h"
 #include "ui/jobs/windowJob.h"
 #include "ui/jobs/windowJoblist.h"
+#include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 
 #include <QApplication>
@@ -50,6 +51,11 @@ int main(int argc, char **argv)
         QTest::qWait(100);
         editor.grab().save(QDir(folder).filePath(QStringLiteral("windowJob-tab%1.png").arg(p + 1)));
     }
+    // Without a stock folder its controls and their captions show as disabled.
+    editor.panel()->setCurrentIndex(1);
+    editor.checkStock()->setChecked(false);
+    QTest::qWait(100);
+    editor.grab().save(QDir(folder).filePath(QStringLiteral("windowJob-tab2-off.png")));
     editor.hide();
 
     windowJoblist list;

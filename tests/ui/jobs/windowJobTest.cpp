@@ -185,6 +185,8 @@ TEST(windowJob, everyFieldLoadsAndIsWrittenBackWhileTheListStaysUntouched)
     EXPECT_FALSE(w.checkStock()->isChecked());
     EXPECT_EQ(w.texStockPath()->text(), QStringLiteral("kept as shown"));
     EXPECT_FALSE(w.checkStockIndex()->isEnabled());
+    EXPECT_FALSE(w.texStockIndex()->isEnabled()) << "the caption of a disabled box shows as enabled";
+    EXPECT_FALSE(w.texStockRange()->isEnabled()) << "the caption of a disabled popup shows as enabled";
     EXPECT_TRUE(w.checkStockIndex()->isChecked());
     EXPECT_EQ(w.popStockIndex()->currentText(), QStringLiteral("4桁"));
     EXPECT_TRUE(w.checkSave()->isChecked());
@@ -202,6 +204,8 @@ TEST(windowJob, everyFieldLoadsAndIsWrittenBackWhileTheListStaysUntouched)
     w.radioMatchType(2)->setChecked(true);
     w.popMatchNumber2()->setCurrentIndex(29);
     w.checkStock()->setChecked(true);
+    EXPECT_TRUE(w.texStockIndex()->isEnabled());
+    EXPECT_TRUE(w.texStockRange()->isEnabled());
     w.texStockPath()->setText(stockFolder.path());
     w.popStockIndex()->setCurrentIndex(9);
     w.checkUpdateBefore()->setChecked(true);
