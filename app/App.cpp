@@ -18,7 +18,7 @@
 #include "ui/offset/windowOffset.h"
 #include "ui/preset/presetContainer.h"
 #include "ui/watch/watchNeighbours.h"
-#include "ui/watch/watchMessages.h"
+#include "automation/watchMessages.h"
 #include "ui/watch/windowWatch.h"
 
 App::App(int &argc, char **argv) : QApplication(argc, argv)

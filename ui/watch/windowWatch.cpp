@@ -16,7 +16,8 @@
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_windows.h"
 #include "ui/watch/busyWheel.h"
-#include "ui/watch/watchMessages.h"
+#include "ui/watch/monitorRunner.h"
+#include "automation/watchMessages.h"
 #include "ui/watch/watchNeighbours.h"
 
 #include <QApplication>
@@ -77,8 +78,13 @@ QTreeWidgetItem *logRow(const logObject &entry)
 } // namespace
 
 windowWatch::windowWatch(std::shared_ptr<watchClock> givenClock, std::shared_ptr<watchRunner> givenRunner)
-    : machineKey(macAddressKey(&machineKeyFromMachineId)), clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
-      runner(givenRunner ? std::move(givenRunner) : std::make_shared<watchRunner>())
+    : machineKey(macAddressKey(&machineKeyFromMachineId)),
+      clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
+      pass(clock, givenRunner ? std::move(givenRunner) : std::make_shared<monitorRunner>(this),
+           [this](const QString &job, const QString &message, bool error, bool output) {
+               appendLog(job, message, error, output);
+           },
+           [this] { return stopButton->isChecked(); })
 {
     theWindow() = this;
     Layout();
@@ -152,17 +158,6 @@ void windowWatch::CreateControls()
     banner->setBackdrop(servicePicture(QStringLiteral("banner_server_600"), devicePixelRatioF()));
     banner->setFocusPolicy(Qt::NoFocus);
     place(banner, -1, 1, 600, 30, true, false, false);
-
-    for (int i = 0; i < 2; ++i) {
-        auto *list = new ListUnity(body);
-        list->setObjectName(QStringLiteral("sorter"));
-        list->setColumnCount(3);
-        list->setHeaderHidden(true);
-        list->setRootIsDecorated(false);
-        list->setVisible(false);
-        list->setGeometry(10 + 20 * i, -70, 20, 20);
-        sorters[i] = list;
-    }
 
     selfButton = new PushButtonUnity(body);
     selfButton->setObjectName(QStringLiteral("btnSelf"));
@@ -543,13 +538,6 @@ std::unique_ptr<settingsIO> windowWatch::logStore() const
     return makeStore ? makeStore() : std::make_unique<settingsIO>();
 }
 
-void windowWatch::appendLogOnce(const QString &job, const QString &item, const QString &message, bool error,
-                                bool output)
-{
-    if (notices.isNews(item, message))
-        appendLog(job, message, error, output);
-}
-
 void windowWatch::removeLog()
 {
     if (!core())
@@ -607,7 +595,8 @@ void windowWatch::watchTimer_Action()
         inPass = true;
         setButtonsForState();
         emit passBegun();
-        watchOperation();
+        pass.machineKey = machineKey;
+        pass.watchOperation();
         inPass = false;
         setButtonsForState();
         emit passEnded();

@@ -2,6 +2,8 @@
 // output and filing, on small generated TIFF and PDF files.
 #include "watchTestSupport.h"
 
+#include "ui/watch/monitorRunner.h"
+
 #include "engine/headerBand.h"
 #include "engine/pagePairFixture.h"
 #include "platform/pdf/pdfFixture.h"
@@ -20,13 +22,13 @@ namespace {
 
 // The real engine and run monitor; keeps the header text of page 0 of each
 // inspection as the saved and printed pages carry it.
-class headerRecordingRunner : public watchRunner {
+class headerRecordingRunner : public monitorRunner {
 public:
     QList<QStringList> headers;
 
-    bool runInspection(const brenkRef &engine, QWidget *owner) override
+    bool runInspection(const brenkRef &engine) override
     {
-        const bool ran = watchRunner::runInspection(engine, owner);
+        const bool ran = monitorRunner::runInspection(engine);
         headerBand band;
         band.job = engine->job;
         band.oldFile = engine->inputfiles.value(0);
@@ -135,6 +137,7 @@ TEST_F(realWatch, theHeaderGivesBothInputsTheirOwnModificationDates)
     auto recorder = std::make_shared<headerRecordingRunner>();
     made = std::make_unique<windowWatch>(clock, recorder);
     made->machineKey = QStringLiteral("testmachine");
+    recorder->owner = made.get();
     inspectionJob(0)->updateBefore = true;
     put(QStringLiteral("W/旧版/doc.pdf"), pagePdf(), 3 * 24 * 3600);
     put(QStringLiteral("W/新版/doc.pdf"), pagePdf(" 1 0 0 0 k 70 50 20 20 re f"), 2 * 3600);

@@ -294,7 +294,6 @@ TEST_F(watchWindow, layoutFollowsTheWindowsEdges)
     EXPECT_EQ(window().Separators(3)->geometry().width(), 658 + dx);
     EXPECT_EQ(window().texOther(29)->text(), QStringLiteral("検版ジョブ"));
     EXPECT_EQ(window().texOther(29)->font().pixelSize(), 10);
-    EXPECT_FALSE(window().sorter(0)->isVisibleTo(&window()));
     EXPECT_EQ(window().windowTitle(), QStringLiteral("監視検版"));
 }
 

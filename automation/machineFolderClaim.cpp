@@ -1,4 +1,4 @@
-#include "ui/watch/machineFolderClaim.h"
+#include "automation/machineFolderClaim.h"
 
 #include <QDir>
 #include <QFile>

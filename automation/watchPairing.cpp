@@ -1,4 +1,4 @@
-#include "ui/watch/watchPairing.h"
+#include "automation/watchPairing.h"
 
 #include "shared/textParsers.h"
 

@@ -1,4 +1,4 @@
-#include "ui/watch/watchClock.h"
+#include "automation/watchClock.h"
 
 #include "shared/waitSeconds.h"
 

@@ -1,9 +1,8 @@
 // Which old file a new file is paired with, rule by rule, and in which order
 // a watch folder's files are taken.
-#include "watchTestSupport.h"
+#include "automation/watchPassSupport.h"
 
-#include "ui/controls/ListUnity.h"
-#include "ui/watch/watchPairing.h"
+#include "automation/watchPairing.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +94,7 @@ TEST(watchPairing, fallsBackToTheSameNameRuleWhenTheRuleCannotApply)
     }
 }
 
-class watchListing : public watchTest {};
+class watchListing : public watchPassTest {};
 
 // Under a scanning rule the first old file in list order wins: by name, or
 // oldest first by date; the new files are taken in the same order.
@@ -116,7 +115,6 @@ TEST_F(watchListing, newFilesAndCandidatesFollowTheSortRule)
         put(QStringLiteral("W/旧版/A_1.pdf"), "old a1", 50);
         put(QStringLiteral("W/旧版/A_2.pdf"), "old a2", 500);
         put(QStringLiteral("W/旧版/B_1.pdf"), "old b1", 500);
-        startWatching();
         pass();
         ASSERT_EQ(runner->engines.size(), 2u);
         const QString first = QFileInfo(runner->engines[0]->inputPaths[1]).fileName();
@@ -145,12 +143,11 @@ TEST_F(watchListing, onlyVisiblePdfAndTiffFilesAreListedAndLinksAreLogged)
     QDir().mkpath(path(QStringLiteral("W/新版/sub.pdf")));
     put(QStringLiteral("outside.pdf"), "secret");
     ASSERT_TRUE(QFile::link(path(QStringLiteral("outside.pdf")), path(QStringLiteral("W/新版/link.pdf"))));
-    startWatching();
     pass();
 
     QStringList listed;
-    for (int row = 0; row < window().sorter(1)->topLevelItemCount(); ++row)
-        listed << window().sorter(1)->topLevelItem(row)->text(0);
+    for (const watchPass::listedFile &file : watcher().listFiles(1, *job, path(QStringLiteral("W/新版"))))
+        listed << file.name;
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"a.pdf", "b.jfx", "c.TIF", "d.tiff"}));
     EXPECT_TRUE(logMessages().contains(QStringLiteral("[link.pdf] リンクのため処理しませんでした")));
@@ -160,7 +157,7 @@ TEST_F(watchListing, onlyVisiblePdfAndTiffFilesAreListedAndLinksAreLogged)
 
 TEST_F(watchListing, sameNameRuleLeavesTheOldListEmptyAndFindsALateOldFile)
 {
-    addJob();
+    jobRef job = addJob();
     put(QStringLiteral("W/新版/page.pdf"), "new");
     put(QStringLiteral("W/旧版/other.pdf"), "other");
     // The counterpart arrives after the listing, while the first wait runs.
@@ -171,9 +168,8 @@ TEST_F(watchListing, sameNameRuleLeavesTheOldListEmptyAndFindsALateOldFile)
     // Older, so taken first by date.
     put(QStringLiteral("W/新版/a_first.pdf"), "first", 100);
     put(QStringLiteral("W/旧版/a_first.pdf"), "first old", 100);
-    startWatching();
     pass();
-    EXPECT_EQ(window().sorter(0)->topLevelItemCount(), 0);
+    EXPECT_TRUE(watcher().listFiles(0, *job, path(QStringLiteral("W/旧版"))).empty());
     ASSERT_EQ(runner->engines.size(), 2u);
     EXPECT_TRUE(runner->engines[1]->inputPaths[0].endsWith(QStringLiteral("旧版/page.pdf")));
 }

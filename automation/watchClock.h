@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-// The time the watch window lives by: its waits and event-loop turns, the
-// date it ages log entries against, and the period of its two timers. The
-// server uses the real one; tests give their own so that a pass or a
-// countdown needs no real seconds.
+// The time the watch pass and the main window live by: the waits and
+// event-loop turns, the date log entries are made and aged against, and the
+// period of the window's two timers. The server uses the real one; tests give
+// their own so that a pass or a countdown needs no real seconds.
 class watchClock {
 public:
     virtual ~watchClock() = default;

@@ -1,7 +1,9 @@
-// The watch loop of the main window: one pass over the jobs, one watch folder
-// of one job, one pair.
-#include "ui/watch/windowWatch.h"
+// One pass over the jobs, one watch folder of one job, one pair.
+#include "automation/watchPass.h"
 
+#include "automation/machineFolderClaim.h"
+#include "automation/watchMessages.h"
+#include "automation/watchPairing.h"
 #include "engine/afterLastPage.h"
 #include "engine/brenkError.h"
 #include "shared/coreObject.h"
@@ -9,11 +11,6 @@
 #include "shared/fileItems.h"
 #include "shared/fileType.h"
 #include "shared/fileTypeSets.h"
-#include "ui/controls/BevelButtonUnity.h"
-#include "ui/controls/ListUnity.h"
-#include "ui/watch/machineFolderClaim.h"
-#include "ui/watch/watchMessages.h"
-#include "ui/watch/watchPairing.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +116,21 @@ constexpr qint64 unsettledNoticeSeconds = 10 * 60;
 
 } // namespace
 
-void windowWatch::watchOperation()
+watchPass::watchPass(std::shared_ptr<watchClock> givenClock, std::shared_ptr<watchRunner> givenRunner, logSink log,
+                     std::function<bool()> stop)
+    : clock(std::move(givenClock)), runner(std::move(givenRunner)), appendLog(std::move(log)),
+      stopAsked(std::move(stop))
+{
+}
+
+void watchPass::appendLogOnce(const QString &job, const QString &item, const QString &message, bool error,
+                              bool output)
+{
+    if (notices.isNews(item, message))
+        appendLog(job, message, error, output);
+}
+
+void watchPass::watchOperation()
 {
     if (!core())
         return;
@@ -136,7 +147,7 @@ void windowWatch::watchOperation()
     passSettled = sampleSizes(candidates);
     passChecked = QSet<QString>(candidates.cbegin(), candidates.cend());
     for (const jobRef &job : jobs) {
-        if (stopButton->isChecked())
+        if (stopAsked())
             break;
         if (!job->enabled)
             continue;
@@ -162,7 +173,7 @@ void windowWatch::watchOperation()
             bool stopped = false;
             for (const jobRef &target : targetsOf(job)) {
                 clock->turn();
-                if ((stopped = stopButton->isChecked()))
+                if ((stopped = stopAsked()))
                     break;
                 brenkOperation(target);
             }
@@ -175,7 +186,7 @@ void windowWatch::watchOperation()
     passChecked.clear();
 }
 
-std::vector<jobRef> windowWatch::targetsOf(const jobRef &job)
+std::vector<jobRef> watchPass::targetsOf(const jobRef &job)
 {
     if (!job->watchChild)
         return {job};
@@ -185,7 +196,7 @@ std::vector<jobRef> windowWatch::targetsOf(const jobRef &job)
             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &item : items) {
         clock->turn();
-        if (stopButton->isChecked())
+        if (stopAsked())
             break;
         if (item.fileName().startsWith(u'.') || item.isSymLink() || !item.isDir())
             continue;
@@ -196,7 +207,7 @@ std::vector<jobRef> windowWatch::targetsOf(const jobRef &job)
     return targets;
 }
 
-QStringList windowWatch::pairedNewFiles(const jobObject &job) const
+QStringList watchPass::pairedNewFiles(const jobObject &job) const
 {
     const QString watch = pathToFolderItem(job.watchPath);
     if (watch.isEmpty())
@@ -231,7 +242,7 @@ QStringList windowWatch::pairedNewFiles(const jobObject &job) const
     return paired;
 }
 
-bool windowWatch::folderSetUp(const jobObject &job, watchFolders &folders)
+bool watchPass::folderSetUp(const jobObject &job, watchFolders &folders)
 {
     // The folder may have gone since the pass looked at it.
     const QString watch = pathToFolderItem(job.watchPath);
@@ -266,7 +277,7 @@ bool windowWatch::folderSetUp(const jobObject &job, watchFolders &folders)
     return true;
 }
 
-bool windowWatch::returnNewFile(const jobObject &job, const watchFolders &folders, const QString &path)
+bool watchPass::returnNewFile(const jobObject &job, const watchFolders &folders, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const QString backInNew = QDir(folders.newFiles).filePath(name);
@@ -283,7 +294,7 @@ bool windowWatch::returnNewFile(const jobObject &job, const watchFolders &folder
     return false;
 }
 
-bool windowWatch::moveToErrorFolder(const jobObject &job, const watchFolders &folders, const QString &path)
+bool watchPass::moveToErrorFolder(const jobObject &job, const watchFolders &folders, const QString &path)
 {
     if (!ensureFolder(folders.error, false))
         return false;
@@ -298,7 +309,7 @@ bool windowWatch::moveToErrorFolder(const jobObject &job, const watchFolders &fo
     return true;
 }
 
-bool windowWatch::recoverWorkFiles(const jobObject &job, const watchFolders &folders)
+bool watchPass::recoverWorkFiles(const jobObject &job, const watchFolders &folders)
 {
     // A new file in the work folder is left by a run cut short (a crash, a
     // kill) or by a move that failed; emptying the folder would lose it.
@@ -314,7 +325,7 @@ bool windowWatch::recoverWorkFiles(const jobObject &job, const watchFolders &fol
     return clear;
 }
 
-bool windowWatch::emptyWorkFolders(const jobObject &job, const watchFolders &folders)
+bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folders)
 {
     if (!recoverWorkFiles(job, folders))
         return false;
@@ -323,15 +334,13 @@ bool windowWatch::emptyWorkFolders(const jobObject &job, const watchFolders &fol
     return true;
 }
 
-void windowWatch::fillSorter(int index, const jobObject &job, const QString &folder)
+std::vector<watchPass::listedFile> watchPass::listFiles(int index, const jobObject &job, const QString &folder)
 {
-    ListUnity *list = sorters[index];
-    list->clear();
     if (index == 0 && job.matchType == jobObject::matchExact)
-        return;
+        return {};
     const QFileInfoList items = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QList<QTreeWidgetItem *> rows;
+    std::vector<listedFile> rows;
     QSet<QString> present;
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         const QFileInfo &item = *it;
@@ -349,7 +358,7 @@ void windowWatch::fillSorter(int index, const jobObject &job, const QString &fol
         else if (!QFileInfo(path).isFile())
             reason = watchMessages::notAFile;
         else
-            rows << new QTreeWidgetItem({name, modificationDateString(path), path});
+            rows.push_back({name, modificationDateString(path), path});
         // Of the old versions only links are told of, as they always were.
         if (!reason.isEmpty() && (index == 1 || reason == watchMessages::linkSkipped))
             appendLogOnce(job.name, path, watchMessages::aboutFile(name, reason), true, true);
@@ -367,12 +376,17 @@ void windowWatch::fillSorter(int index, const jobObject &job, const QString &fol
         }
     }
     notices.forgetGone(folder, present);
-    list->addTopLevelItems(rows);
-    list->sortItems(job.sortRule == jobObject::sortByName ? 0 : 1, Qt::AscendingOrder);
+    // Ascending by the text as the system's locale orders it; files of one
+    // text keep the order they were found in.
+    const bool byName = job.sortRule == jobObject::sortByName;
+    std::stable_sort(rows.begin(), rows.end(), [byName](const listedFile &a, const listedFile &b) {
+        return byName ? a.name.localeAwareCompare(b.name) < 0 : a.date.localeAwareCompare(b.date) < 0;
+    });
+    return rows;
 }
 
-QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folders, const QString &newName,
-                                 bool &link)
+QString watchPass::findOldFile(const jobObject &job, const watchFolders &folders,
+                               const std::vector<listedFile> &oldList, const QString &newName, bool &link)
 {
     link = false;
     const watchPairing pairing = watchPairing::forNewFile(job, newName);
@@ -391,12 +405,10 @@ QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folde
     }
     // The listed name is the resolved file's own, so its key is compared
     // first and only a row that matches is looked up on the disk.
-    ListUnity *oldList = sorters[0];
-    for (int row = 0; row < oldList->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem *listed = oldList->topLevelItem(row);
-        if (!pairing.matches(listed->text(0)))
+    for (const listedFile &listed : oldList) {
+        if (!pairing.matches(listed.name))
             continue;
-        const QString path = pathToFolderItem(listed->text(2));
+        const QString path = pathToFolderItem(listed.path);
         if (path.isEmpty())
             continue;
         const QFileInfo item(path);
@@ -408,7 +420,7 @@ QString windowWatch::findOldFile(const jobObject &job, const watchFolders &folde
     return {};
 }
 
-void windowWatch::noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath)
+void watchPass::noCounterpart(const jobObject &job, const watchFolders &folders, const QString &newPath)
 {
     if (!job.moveBefore)
         return;
@@ -422,7 +434,7 @@ void windowWatch::noCounterpart(const jobObject &job, const watchFolders &folder
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
 }
 
-void windowWatch::brenkOperation(const jobRef &target)
+void watchPass::brenkOperation(const jobRef &target)
 {
     const jobObject &job = *target;
     watchFolders folders;
@@ -449,35 +461,34 @@ void windowWatch::brenkOperation(const jobRef &target)
     }
     if (!emptyWorkFolders(job, folders))
         return;
-    fillSorter(0, job, folders.oldFiles);
-    fillSorter(1, job, folders.newFiles);
+    const std::vector<listedFile> oldList = listFiles(0, job, folders.oldFiles);
+    const std::vector<listedFile> newList = listFiles(1, job, folders.newFiles);
 
     // The pass checked the paired new files as it began; those paired since
     // are checked here, together. The walk below then finds each pair again in
     // its turn, as earlier pairs may have taken old files away.
-    ListUnity *newList = sorters[1];
     QStringList candidates;
-    for (int row = 0; row < newList->topLevelItemCount(); ++row) {
-        const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
+    for (const listedFile &listed : newList) {
+        const QString newPath = pathToFolderItem(listed.path);
         if (newPath.isEmpty() || QFileInfo(newPath).isSymLink())
             continue;
         if (passChecked.contains(newPath))
             continue;
         bool oldIsLink = false;
-        const QString oldPath = findOldFile(job, folders, QFileInfo(newPath).fileName(), oldIsLink);
+        const QString oldPath = findOldFile(job, folders, oldList, QFileInfo(newPath).fileName(), oldIsLink);
         if (!oldIsLink && !oldPath.isEmpty() && oldPath.compare(newPath, Qt::CaseInsensitive) != 0)
             candidates << newPath;
     }
     // Those that came after the pass's own check.
     settledFiles settled = sampleSizes(candidates);
-    if (!candidates.isEmpty() && stopButton->isChecked())
+    if (!candidates.isEmpty() && stopAsked())
         return;
     QSet<QString> checked(candidates.cbegin(), candidates.cend());
     checked.unite(passChecked);
     settled.insert(passSettled);
 
-    for (int row = 0; row < newList->topLevelItemCount(); ++row) {
-        const QString newPath = pathToFolderItem(newList->topLevelItem(row)->text(2));
+    for (const listedFile &listed : newList) {
+        const QString newPath = pathToFolderItem(listed.path);
         if (newPath.isEmpty())
             continue;
         const QFileInfo newItem(newPath);
@@ -488,7 +499,7 @@ void windowWatch::brenkOperation(const jobRef &target)
             continue;
         }
         bool oldIsLink = false;
-        const QString oldPath = findOldFile(job, folders, newName, oldIsLink);
+        const QString oldPath = findOldFile(job, folders, oldList, newName, oldIsLink);
         if (oldIsLink) {
             appendLogOnce(job.name, newPath, watchMessages::aboutFile(newName, watchMessages::linkSkipped), true, true);
             continue;
@@ -517,7 +528,7 @@ void windowWatch::brenkOperation(const jobRef &target)
     }
 }
 
-void windowWatch::unsettledFile(const jobObject &job, const QString &newPath)
+void watchPass::unsettledFile(const jobObject &job, const QString &newPath)
 {
     const QDateTime now = clock->now();
     if (notices.unsettledSince(newPath, now).secsTo(now) < unsettledNoticeSeconds)
@@ -527,12 +538,12 @@ void windowWatch::unsettledFile(const jobObject &job, const QString &newPath)
     appendLogOnce(job.name, newPath, watchMessages::aboutFile(item.fileName(), reason), true, true);
 }
 
-bool windowWatch::capacityCheck(const QString &path)
+bool watchPass::capacityCheck(const QString &path)
 {
     return !sampleSizes({path}).isEmpty();
 }
 
-windowWatch::settledFiles windowWatch::sampleSizes(const QStringList &paths)
+watchPass::settledFiles watchPass::sampleSizes(const QStringList &paths)
 {
     struct sampled {
         QString path;
@@ -572,7 +583,7 @@ windowWatch::settledFiles windowWatch::sampleSizes(const QStringList &paths)
     return settled;
 }
 
-bool windowWatch::itemArrived(const QString &path)
+bool watchPass::itemArrived(const QString &path)
 {
     // A file system that shows a moved or copied item late gets half a second.
     for (int step = 0; !itemExists(path); ++step) {
@@ -583,14 +594,14 @@ bool windowWatch::itemArrived(const QString &path)
     return true;
 }
 
-windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchFolders &folders,
-                                              const QString &oldPath, const QString &newPath,
-                                              const settledFile *seen)
+watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolders &folders,
+                                            const QString &oldPath, const QString &newPath,
+                                            const settledFile *seen)
 {
     const jobObject &job = *target;
     if (!seen)
         return pairEnd::next;
-    if (stopButton->isChecked())
+    if (stopAsked())
         return pairEnd::stop;
     // Checked a while ago with the rest of the folder: a file touched since
     // waits for the next pass.
@@ -619,14 +630,14 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
     }
 
     brenkRef engine = runner->makeEngine(target, {workOld, workNew}, paths);
-    bool failed = !engine->standby(false) || !runner->runInspection(engine, this);
+    bool failed = !engine->standby(false) || !runner->runInspection(engine);
     // A copy that stalled for longer than the size check passes it half
     // written; what cannot be read while it may still be written is not judged.
     if (failed && isReadFailure(engine->error) && stillBeingWritten(workNew, *seen, oldPath, oldSeen) &&
         putBackUnjudged(job, folders, workNew, newPath)) {
         engine.reset();
         clock->turn();
-        return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
+        return stopAsked() ? pairEnd::stop : pairEnd::next;
     }
     unjudgedLogged.remove(newPath);
     if (!failed) {
@@ -644,11 +655,11 @@ windowWatch::pairEnd windowWatch::inspectPair(const jobRef &target, const watchF
         errorStep(job, folders, *engine, workNew);
     engine.reset();
     clock->turn();
-    return stopButton->isChecked() ? pairEnd::stop : pairEnd::next;
+    return stopAsked() ? pairEnd::stop : pairEnd::next;
 }
 
-bool windowWatch::stillBeingWritten(const QString &workNew, const settledFile &newSeen, const QString &oldPath,
-                                    const settledFile &oldSeen) const
+bool watchPass::stillBeingWritten(const QString &workNew, const settledFile &newSeen, const QString &oldPath,
+                                  const settledFile &oldSeen) const
 {
     const qint64 now = clock->now().toMSecsSinceEpoch();
     auto changing = [now](const QString &path, const settledFile &seen) {
@@ -662,8 +673,8 @@ bool windowWatch::stillBeingWritten(const QString &workNew, const settledFile &n
     return changing(workNew, newSeen) || changing(oldPath, oldSeen);
 }
 
-bool windowWatch::putBackUnjudged(const jobObject &job, const watchFolders &folders, const QString &workNew,
-                                  const QString &listedPath)
+bool watchPass::putBackUnjudged(const jobObject &job, const watchFolders &folders, const QString &workNew,
+                                const QString &listedPath)
 {
     const QString name = QFileInfo(workNew).fileName();
     const QString back = QDir(folders.newFiles).filePath(name);
@@ -677,8 +688,8 @@ bool windowWatch::putBackUnjudged(const jobObject &job, const watchFolders &fold
     return true;
 }
 
-void windowWatch::errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
-                            const QString &newFile)
+void watchPass::errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
+                          const QString &newFile)
 {
     // A failure that left no code is an error all the same.
     const QString message = engine.error != 0 ? engine.errorMessage() : QString();

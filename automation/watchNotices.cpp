@@ -1,4 +1,4 @@
-#include "ui/watch/watchNotices.h"
+#include "automation/watchNotices.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,6 @@
+#include "automation/watchRunner.h"
+
+brenkRef watchRunner::makeEngine(const jobRef &job, const QStringList &files, const QStringList &paths)
+{
+    return std::make_shared<brenkObject>(job, files, paths);
+}
