@@ -141,11 +141,30 @@ desktop::~desktop()
 
 bool desktop::startServer()
 {
-    server.setProcessEnvironment(environment);
-    endWithTheTest(server);
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QDir(QStringLiteral(BRENK_BIN_DIR)).filePath(QStringLiteral("brenkline2-server")), {});
-    return server.waitForStarted(30000) && !window(QStringLiteral("監視検版")).isEmpty();
+    // On a machine where many tests start displays at once, a display may be
+    // gone by the time the server connects to it: the server ends at once and
+    // is started once more on a new display.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        server.setProcessEnvironment(environment);
+        endWithTheTest(server);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QDir(QStringLiteral(BRENK_BIN_DIR)).filePath(QStringLiteral("brenkline2-server")), {});
+        if (!server.waitForStarted(30000))
+            return false;
+        QString id;
+        (void)QTest::qWaitFor(
+            [&] { return server.state() == QProcess::NotRunning || !(id = shown(QStringLiteral("監視検版"))).isEmpty(); },
+            60000);
+        if (!id.isEmpty())
+            return true;
+        if (server.state() != QProcess::NotRunning || !server.peek(1 << 16).contains("could not connect to display"))
+            return false;
+        server.readAll();
+        if (!display.start())
+            return false;
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+    }
+    return false;
 }
 
 QString desktop::serverSaid()
