@@ -16,6 +16,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/brenk_bench_pairs" "$work/pairs" >/dev/null
 cases=("manual 150" "manual 300" "manual 600" "artwork 150" "artwork 300" "artwork 600" "artwork50 150" "artwork50 600")
+# BRENK_CASES="artwork 600,manual 150" takes only those.
+[ -n "${BRENK_CASES:-}" ] && IFS=, read -ra cases <<< "$BRENK_CASES"
 [ "$runs" -gt 0 ] || exit 0
 echo "start $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors"
 for ((run = 0; run < runs; ++run)); do
@@ -46,7 +48,6 @@ for c in "${cases[@]}"; do
   mutool=$(echo "$lines" | field mutool_render_s | median)
   ratio=$(echo "$lines" | awk '{w = $0; sub(/.*"wall_s":/, "", w); m = $0; sub(/.*"mutool_render_s":/, "", m); print w / m}' | median)
   peak=$(echo "$lines" | field peak_rss_together_kb | median)
-  gmdiff=-
-  [ -f "$work/gm" ] && gmdiff=$(grep "^$1 $2 " "$work/gm" | cut -d' ' -f3 | median | awk '{printf "%.3f", $1}')
-  printf '%-10s %4s %8.3f %8.3f %6.2f %8d %9s\n' "$1" "$2" "$wall" "$mutool" "$ratio" "$((${peak%.*} / 1024))" "$gmdiff"
+  gmdiff=$( (grep "^$1 $2 " "$work/gm" 2>/dev/null || true) | cut -d' ' -f3 | median | awk '{printf "%.3f", $1}')
+  printf '%-10s %4s %8.3f %8.3f %6.2f %8d %9s\n' "$1" "$2" "$wall" "$mutool" "$ratio" "$((${peak%.*} / 1024))" "${gmdiff:--}"
 done
