@@ -20,6 +20,8 @@ packages=(
   libcups2 cups-client cups printer-driver-cups-pdf ghostscript
   # tests
   libgtest-dev googletest
+  # gm, for the pixel diff that bench/figures.sh sets beside the inspection
+  graphicsmagick
   # Japanese text and the free ICC profiles used in place of the vendor's
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig libgs-common
   # a volume that ignores letter case for the filing tests (exFAT image through FUSE)
