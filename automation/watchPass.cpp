@@ -136,17 +136,21 @@ void watchPass::watchOperation()
         return;
     // The job list may be replaced while the pass waits; the pass keeps its own.
     const std::vector<jobRef> jobs = core()->jobs;
-    // One size check for the paired new files of every watch folder of the pass.
+    // One size check for the paired new files of every watch folder of the
+    // pass; each job's watch folders are listed once, for the check and the walk.
     QStringList candidates;
-    for (const jobRef &job : jobs) {
-        if (job->enabled && isFolder(job->watchPath)) {
-            for (const jobRef &target : targetsOf(job))
+    std::vector<std::vector<jobRef>> targets(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i]->enabled && isFolder(jobs[i]->watchPath)) {
+            targets[i] = targetsOf(jobs[i]);
+            for (const jobRef &target : targets[i])
                 candidates += pairedNewFiles(*target);
         }
     }
     passSettled = sampleSizes(candidates);
     passChecked = QSet<QString>(candidates.cbegin(), candidates.cend());
-    for (const jobRef &job : jobs) {
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const jobRef &job = jobs[i];
         if (stopAsked())
             break;
         if (!job->enabled)
@@ -171,7 +175,7 @@ void watchPass::watchOperation()
         }
         if (usable) {
             bool stopped = false;
-            for (const jobRef &target : targetsOf(job)) {
+            for (const jobRef &target : targets[i]) {
                 clock->turn();
                 if ((stopped = stopAsked()))
                     break;

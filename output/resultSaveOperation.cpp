@@ -26,8 +26,7 @@ resultSaveOperation::resultSaveOperation() = default;
 
 resultSaveOperation::~resultSaveOperation()
 {
-    finish(false);
-    dropWritten();
+    abandon();
 }
 
 bool resultSaveOperation::output(resultPages &finished, const std::vector<int64_t> &pages, const QString &name,
@@ -43,23 +42,15 @@ bool resultSaveOperation::output(resultPages &finished, const std::vector<int64_
             startedBeside([&finished, page, base] { return finished.markedPicture(page, base); });
         const QImage header = result->headerPicture(page);
         const QImage stored = reading.get();
-        if (stored.isNull()) {
-            finish(false);
-            dropWritten();
-            return false;
-        }
+        if (stored.isNull())
+            return abandon();
         const QImage joined = result->joinedPicture(header, stored);
         const QString fileName = resultFileStem(name, result->pageCount(), page, saveObject->saveType);
-        if (!commit(page, joined, fileName, result->dpi())) {
-            finish(false);
-            dropWritten();
-            return false;
-        }
+        if (!commit(page, joined, fileName, result->dpi()))
+            return abandon();
     }
-    if (!finish(true)) {
-        dropWritten();
-        return false;
-    }
+    if (!finish(true))
+        return abandon();
     return replaceTargets();
 }
 
@@ -166,4 +157,11 @@ void resultSaveOperation::dropWritten()
     for (const auto &[temporary, target] : written)
         QFile::remove(temporary);
     written.clear();
+}
+
+bool resultSaveOperation::abandon()
+{
+    finish(false);
+    dropWritten();
+    return false;
 }

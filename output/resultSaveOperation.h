@@ -44,6 +44,8 @@ private:
     bool replaceTargets();
     // Removes the complete files not yet moved.
     void dropWritten();
+    // Leaves nothing of the save behind: the open PDF and every file written; false.
+    bool abandon();
 
     resultPages *result = nullptr;
     std::unique_ptr<pdfResultWriter> pdf;
