@@ -74,8 +74,7 @@ saveSettingEditor &windowJob::defaultSaveEditor()
 
 std::function<void(QWidget *)> &windowJob::aboutOpener()
 {
-    static std::function<void(QWidget *)> opener;
-    return opener;
+    return dialogAboutOpener();
 }
 
 void windowJob::AddMenuHandlers()

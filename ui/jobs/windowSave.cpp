@@ -137,12 +137,6 @@ void windowSave::setMessagePresenter(messagePresenter presenter)
     installedPresenter() = std::move(presenter);
 }
 
-std::function<void(QWidget *)> &windowSave::aboutOpener()
-{
-    static std::function<void(QWidget *)> opener;
-    return opener;
-}
-
 saveRef windowSave::edit(QWidget *opener, const saveRef &save)
 {
     windowSave window(opener);
@@ -322,8 +316,8 @@ bool windowSave::_menuItem_close_Action()
 
 bool windowSave::_menuItem_info_Action()
 {
-    if (aboutOpener())
-        aboutOpener()(this);
+    if (dialogAboutOpener())
+        dialogAboutOpener()(this);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
 #include "shared/coreObject.h"
+#include "support/dialogBarCommand.h"
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/GroupBoxUnity.h"
 #include "ui/controls/LabelUnity.h"
@@ -389,7 +390,7 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
     const std::vector<std::pair<const char *, std::function<void(windowSave &)>>> closings = {
         {"Cancel", [](windowSave &w) { w.btnClose()->click(); }},
         {"close box", [](windowSave &w) { w.close(); }},
-        {"close command", [](windowSave &w) { w._menuItem_close_Action(); }},
+        {"close command of the dialogs' bar", [](windowSave &w) { chooseDialogCommand(w, "menuItem_close"); }},
     };
     for (const auto &[what, closeIt] : closings) {
         SCOPED_TRACE(what);
@@ -403,6 +404,19 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
         EXPECT_EQ(given->printString, QByteArray(R"({"version":1,"printer":"office"})"));
         EXPECT_FALSE(given->printEnabled);
     }
+}
+
+TEST(windowSave, theAboutCommandOpensTheApplicationsAboutWindowOverIt)
+{
+    windowFixture f(newSetting());
+    std::vector<QWidget *> openedOver;
+    // The opener the application sets for the job editor serves this window too.
+    windowJob::aboutOpener() = [&](QWidget *opener) { openedOver.push_back(opener); };
+    chooseDialogCommand(f.window, "menuItem_info");
+    windowJob::aboutOpener() = nullptr;
+    EXPECT_EQ(openedOver, std::vector<QWidget *>{&f.window});
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.window.result());
 }
 
 TEST(windowSave, returnAndEscapePressNothing)
