@@ -294,6 +294,30 @@ TEST(windowSave, controlsAreUsableOnlyWhileTheirSwitchIsOn)
     EXPECT_FALSE(w.checkPrint()->isChecked());
 }
 
+TEST(windowSave, captionsGreyWithTheControlTheyName)
+{
+    saveRef given = newSetting();
+    given->saveEnabled = false;
+    windowFixture f(given);
+    windowSave &w = f.window;
+    const struct {
+        bool save, print;
+    } states[] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto &s : states) {
+        SCOPED_TRACE(testing::Message() << "saving " << s.save << ", printing " << s.print);
+        w.checkSave()->setChecked(s.save);
+        w.checkPrint()->setChecked(s.print);
+        const std::pair<LabelUnity *, bool> captions[] = {
+            {w.texRotate(), s.print},     {w.texResize(0), s.print},    {w.texResize(1), s.print},
+            {w.texSaveType(0), s.save},   {w.texSaveType(1), s.save},   {w.texSaveType(2), s.save},
+            {w.texOther(0), s.save},      {w.texOther(1), s.save},      {w.texOther(2), s.print},
+            {w.texOther(3), s.print},     {w.texSave(), true},          {w.texPrint(), true},
+        };
+        for (const auto &[caption, enabled] : captions)
+            EXPECT_EQ(caption->isEnabled(), enabled) << caption->text().toStdString();
+    }
+}
+
 TEST(windowSave, okNamesTheFirstFailingCheckInOrder)
 {
     QTemporaryDir root;
