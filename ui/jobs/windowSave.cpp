@@ -11,6 +11,7 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/controls/fileDialogs.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -478,7 +478,7 @@ void windowSave::texResize_Click(int index)
 void windowSave::btnSavePath_Action()
 {
     const folderChooser &chooser = installedChooser();
-    const QString chosen = chooser ? chooser(this) : QFileDialog::getExistingDirectory(this);
+    const QString chosen = chooser ? chooser(this) : chooseExistingFolder(this);
     if (!chosen.isEmpty())
         savePathField->setText(QDir::toNativeSeparators(chosen));
 }
