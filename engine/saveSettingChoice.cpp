@@ -7,10 +7,9 @@ saveRef chooseSaveSetting(const std::vector<saveRef> &saves, const saveSettingNe
     if (need.dpi <= 0)
         return nullptr;
     const double pixelsPerMm = double(need.dpi) / 25.4;
-    const double width = std::max(need.pageWidth, need.headerWidth);
-    const double height = need.pageHeight + need.headerHeight;
-    // Compared in pixels: the paper side in pixels plus the one-pixel tolerance.
-    const auto holds = [&](double paperMm, double sidePixels) { return sidePixels <= paperMm * pixelsPerMm + 1.0; };
+    const double width = std::max(need.pageWidth, need.headerWidth) / pixelsPerMm;
+    const double height = (need.pageHeight + need.headerHeight) / pixelsPerMm;
+    const auto holds = [](double paperMm, double sideMm) { return sideMm <= paperMm; };
     for (const saveRef &setting : saves) {
         if (!setting || !setting->size)
             continue;  // a setting without a paper holds nothing

@@ -22,6 +22,6 @@ enum : int64_t { lookupSaving = 0, lookupPrinting = 1 };
 // above or below it, upright or turned by 90 degrees; none when no paper holds
 // it, when the resolution is unknown (0) or the job has no setting. A turned fit
 // counts for saving (lookup 0) always, for printing only with printRotate.
-// A paper holds a side when that side is at most one pixel larger than the
-// paper at `dpi`: a true A4 page rounds to a pixel past 297 mm.
+// The size is compared in millimetres, exactly: a page of 1240 x 1754 pixels
+// at 150 dpi (297.01 mm high) does not fit A4, one of 1240 x 1753 does.
 saveRef chooseSaveSetting(const std::vector<saveRef> &saves, const saveSettingNeed &need, int64_t lookup);

@@ -58,7 +58,7 @@ protected:
         engine = std::make_unique<finishedInspection>(job, QStringList{oldFile, newFile}, QStringList{oldFile, newFile});
         engine->pageSize = std::make_shared<rectObject>();
         engine->pageSize->width = 1240;
-        engine->pageSize->height = 1754;
+        engine->pageSize->height = 1753;   // 296.84 mm: A4
         engine->dpi = 150;
         engine->colorSpace = 4;
         engine->differentList = {2};

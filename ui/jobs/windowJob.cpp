@@ -11,6 +11,7 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/controls/fileDialogs.h"
 #include "ui/jobs/jobFolderField.h"
 #include "ui/jobs/jobNames.h"
 #include "ui/jobs/windowSave.h"
@@ -19,7 +20,6 @@
 #include "ui/preset/presetContainer.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -49,7 +49,7 @@ windowJob::windowJob(QWidget *parent, saveSettingEditor saveEditor)
       editSave(saveEditor ? std::move(saveEditor) : defaultSaveEditor())
 {
     showMessage = showHouseMessage;
-    chooseFolder = [](QWidget *owner) { return QFileDialog::getExistingDirectory(owner); };
+    chooseFolder = chooseExistingFolder;
     houseMenuBar::install(this, getMenuDefault_macintosh());
     Layout();
     CreateControls();
@@ -74,8 +74,7 @@ saveSettingEditor &windowJob::defaultSaveEditor()
 
 std::function<void(QWidget *)> &windowJob::aboutOpener()
 {
-    static std::function<void(QWidget *)> opener;
-    return opener;
+    return dialogAboutOpener();
 }
 
 void windowJob::AddMenuHandlers()

@@ -65,7 +65,8 @@ public:
     messagePresenter showMessage;
     // The folder-selection dialog: the chosen folder, or empty when cancelled.
     std::function<QString(QWidget *)> chooseFolder;
-    // Opens the About window over the given window (set by the application).
+    // Opens the About window over the given window (set by the application):
+    // the opener that every dialog of the shared dialog bar runs.
     static std::function<void(QWidget *)> &aboutOpener();
 
     // The controls, by their names.

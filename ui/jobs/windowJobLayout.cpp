@@ -214,11 +214,16 @@ void windowJob::createWatchPage(QWidget *page)
     matchSymbolText = placed<TextFieldUnity>(page, "texMatchSymbol", {418, 289, 80, 28});
     matchSymbolText->setPlaceholderText(QStringLiteral("指定文字"));
     others[4] = label(page, "texOther", QStringLiteral("までが同じ名称"), {517, 295, 100, 20});
+    // The words of a rule's sentence grey with its fields.
+    others[3]->captionOf(matchSymbolText);
+    others[4]->captionOf(matchSymbolText);
     rules[1] = greyRule(page, "Rectangle2", {175, 327, 552, 1});
     matchNumberPop1 = popup(page, "popMatchNumber1", ends, {248, 342, 80, 20});
     others[5] = label(page, "texOther", QStringLiteral("から"), {339, 345, 35, 20});
     matchNumberPop2 = popup(page, "popMatchNumber2", numberRows(30, QString()), {379, 342, 80, 20});
     others[6] = label(page, "texOther", QStringLiteral("桁目までが同じ名称"), {475, 345, 120, 20});
+    others[5]->captionOf(matchNumberPop2);
+    others[6]->captionOf(matchNumberPop2);
     matchNumberText = placed<TextFieldUnity>(page, "texMatchNumber", {622, 339, 80, 28});
     matchNumberText->hide();
     matchNumberText->setFocusPolicy(Qt::NoFocus);
@@ -229,6 +234,8 @@ void windowJob::createWatchPage(QWidget *page)
     matchSplitText2 = placed<TextFieldUnity>(page, "texMatchSplit2", {499, 389, 80, 28});
     matchSplitText2->setPlaceholderText(QStringLiteral("指定位置"));
     others[1] = label(page, "texOther", QStringLiteral("番目の内容が同じ名称"), {596, 395, 146, 20});
+    others[8]->captionOf(matchSplitText2);
+    others[1]->captionOf(matchSplitText2);
     rules[3] = greyRule(page, "Rectangle4", {175, 427, 552, 1});
 }
 

@@ -5,6 +5,7 @@
 #include "ui/controls/ListUnity.h"
 #include "ui/controls/MessageDialogUnity.h"
 #include "ui/controls/PushButtonUnity.h"
+#include "ui/controls/fileDialogs.h"
 #include "ui/controls/houseControl.h"
 #include "ui/jobs/jobNames.h"
 #include "ui/jobs/windowJob.h"
@@ -14,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -24,6 +24,7 @@ namespace {
 
 const QString saveFailed = QStringLiteral("設定ファイルの保存に失敗しました");
 const QString readFailed = QStringLiteral("設定ファイルの読み込みに失敗しました");
+const QString jobFileFilter = QStringLiteral("検版ジョブ設定 (*.plist);;すべてのファイル (*)");
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -38,13 +39,9 @@ windowJoblist::windowJoblist(QWidget *parent)
     showMessage = showHouseMessage;
     makeStore = [] { return std::make_unique<settingsIO>(); };
     chooseExportFile = [](QWidget *owner) {
-        return QFileDialog::getSaveFileName(owner, QString(), QStringLiteral("検版ジョブ設定.plist"),
-                                            QStringLiteral("検版ジョブ設定 (*.plist);;すべてのファイル (*)"));
+        return chooseSaveFileName(owner, QStringLiteral("検版ジョブ設定.plist"), jobFileFilter);
     };
-    chooseImportFile = [](QWidget *owner) {
-        return QFileDialog::getOpenFileName(owner, QString(), QString(),
-                                            QStringLiteral("検版ジョブ設定 (*.plist);;すべてのファイル (*)"));
-    };
+    chooseImportFile = [](QWidget *owner) { return chooseOpenFileName(owner, jobFileFilter); };
     editJob = windowJob::edit;
     nameCopy = windowJobcopy::nameCopy;
 

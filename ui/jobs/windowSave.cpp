@@ -11,6 +11,7 @@
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldUnity.h"
+#include "ui/controls/fileDialogs.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuDefault_macintosh.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -137,12 +137,6 @@ void windowSave::setMessagePresenter(messagePresenter presenter)
     installedPresenter() = std::move(presenter);
 }
 
-std::function<void(QWidget *)> &windowSave::aboutOpener()
-{
-    static std::function<void(QWidget *)> opener;
-    return opener;
-}
-
 saveRef windowSave::edit(QWidget *opener, const saveRef &save)
 {
     windowSave window(opener);
@@ -173,6 +167,7 @@ void windowSave::CreateControls()
         connect(resizeLabels[i], &LabelUnity::Click, this, [this, i] { texResize_Click(i); });
         resizeRadios[i] = button<RadioButtonUnity>(canvas2, "radioResize", 151, resizeTops[i], 16, 20, false);
         resizeRadios[i]->setProperty("Index", i);
+        resizeLabels[i]->captionOf(resizeRadios[i]);
     }
 
     // 6-13: the save types; the rows run PDF, TIFF, JPEG from the top.
@@ -197,6 +192,7 @@ void windowSave::CreateControls()
             if (on)
                 radioSaveType_Action(i);
         });
+        caption->captionOf(radio);
         saveTypeLabels[i] = caption;
         saveTypeRadios[i] = radio;
     }
@@ -242,7 +238,13 @@ void windowSave::CreateControls()
     rotateLabel = label(this, "texRotate", 178, 408, 200, 20, QStringLiteral("用紙サイズにあわせて自動回転する"));
     connect(rotateLabel, &LabelUnity::Click, this, &windowSave::texRotate_Click);
     rotateBox = button<CheckBoxUnity>(this, "checkRotate", 150, 408, 16, 20, false);
+    rotateLabel->captionOf(rotateBox);
     other(3, 460, "印刷サイズ");
+    // A row's caption greys with the controls of its row, which change together.
+    otherLabels[0]->captionOf(savePathField);
+    otherLabels[1]->captionOf(saveTypeRadios[0]);
+    otherLabels[2]->captionOf(rotateBox);
+    otherLabels[3]->captionOf(resizeRadios[0]);
     separator1 = separatorLine(this, "Separator1", 31, 263, 300, 5);
     separator2 = separatorLine(this, "Separator2", 31, 63, 300, 5);
 
@@ -322,8 +324,8 @@ bool windowSave::_menuItem_close_Action()
 
 bool windowSave::_menuItem_info_Action()
 {
-    if (aboutOpener())
-        aboutOpener()(this);
+    if (dialogAboutOpener())
+        dialogAboutOpener()(this);
     return true;
 }
 
@@ -476,7 +478,7 @@ void windowSave::texResize_Click(int index)
 void windowSave::btnSavePath_Action()
 {
     const folderChooser &chooser = installedChooser();
-    const QString chosen = chooser ? chooser(this) : QFileDialog::getExistingDirectory(this);
+    const QString chosen = chooser ? chooser(this) : chooseExistingFolder(this);
     if (!chosen.isEmpty())
         savePathField->setText(QDir::toNativeSeparators(chosen));
 }

@@ -48,9 +48,6 @@ public:
     // and no Cancel button. Tests put their own; an empty one restores it.
     using messagePresenter = std::function<void(QWidget *parent, const QString &text)>;
     static void setMessagePresenter(messagePresenter presenter);
-    // Opens the About window over the given window (set by the application).
-    static std::function<void(QWidget *)> &aboutOpener();
-
     // The menu commands of the dialogs' menu bar, by item name.
     bool _menuItem_close_Action();
     bool _menuItem_info_Action();

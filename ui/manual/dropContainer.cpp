@@ -5,6 +5,7 @@
 #include "ui/controls/LabelUnity.h"
 #include "ui/controls/PushButtonUnity.h"
 #include "ui/controls/dialogOwnerWindow.h"
+#include "ui/controls/fileDialogs.h"
 #include "ui/run/sizedLabel.h"
 
 #include <QApplication>
@@ -207,6 +208,7 @@ void dropContainer::btnPath_Action()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (filter)
         dialog.setNameFilter(fileDialogFilter(filter->toString()));
+    fitFileDialogDates(dialog);
     QString chosen;
     {
         const dialogOwnerScope owner(selfWindow ? selfWindow.data() : window());

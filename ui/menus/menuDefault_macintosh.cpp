@@ -6,6 +6,12 @@ menuDefault_macintosh *getMenuDefault_macintosh()
     return houseMenuBar::shared(instance);
 }
 
+std::function<void(QWidget *)> &dialogAboutOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
 void menuDefault_macintosh::Constructor()
 {
     Untitled0();

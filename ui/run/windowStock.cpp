@@ -7,6 +7,7 @@
 #include "ui/controls/dialogKeys.h"
 #include "ui/controls/houseControl.h"
 #include "ui/menus/houseMenuBar.h"
+#include "ui/menus/menuDefault_macintosh.h"
 #include "ui/run/stockContainer.h"
 
 #include <QKeyEvent>
@@ -19,13 +20,14 @@ windowStock::windowStock(QWidget *parent)
 {
     Layout();
     CreateControls();
-    // The dialogs' shared bar is taken off when the window opens: it shows none.
-    houseMenuBar::install(this, nullptr);
+    AddMenuHandlers();
+    Event_Open();
     pfiles = {QString(), QString()};
 }
 
 void windowStock::Layout()
 {
+    houseMenuBar::install(this, getMenuDefault_macintosh());
     setWindowTitle(QStringLiteral("ストックファイルの選択"));
     setMinimumSize(800, 500);
     setMaximumSize(32000, 32000);
@@ -62,6 +64,32 @@ void windowStock::CreateControls()
 
     openHouseControls(this);
     placeControls();
+}
+
+void windowStock::AddMenuHandlers()
+{
+    houseMenuBar::bind(this, QStringLiteral("menuItem_close"), [this] { _menuItem_close_Action(); });
+    houseMenuBar::bind(this, QStringLiteral("menuItem_info"), [this] { _menuItem_info_Action(); });
+}
+
+void windowStock::Event_Open()
+{
+    // The dialogs' shared bar is taken off when the window opens: it shows none.
+    houseMenuBar::install(this, nullptr);
+}
+
+bool windowStock::_menuItem_close_Action()
+{
+    pfiles = {QString(), QString()};
+    reject();
+    return true;
+}
+
+bool windowStock::_menuItem_info_Action()
+{
+    if (dialogAboutOpener())
+        dialogAboutOpener()(this);
+    return true;
 }
 
 void windowStock::constructor()

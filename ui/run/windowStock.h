@@ -26,6 +26,11 @@ public:
     // Shows a picker over the opener and gives its result.
     static QStringList pick(QWidget *opener);
 
+    // The commands of the dialogs' menu bar, by item name: close the picker
+    // with two empty entries, open the About window.
+    bool _menuItem_close_Action();
+    bool _menuItem_info_Action();
+
     CheckBoxUnity *checkLink() const { return linkBox; }
     PushButtonUnity *btnCommit() const { return commitButton; }
     stockContainer *beforeContainer() const { return panels[0]; }
@@ -39,6 +44,8 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    void AddMenuHandlers();
+    void Event_Open();
     void controllsUpdate();
     void btnCommit_Action();
     void checkLink_Action();

@@ -10,12 +10,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
+    // The framework's dialogs as the server shows them: Japanese texts and dates.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "ja_JP.UTF-8");
     QApplication app(argc, argv);
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
     registerHouseFont();
     core() = std::make_shared<coreObject>();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
@@ -56,6 +68,15 @@ int main(int argc, char **argv)
     editor.checkStock()->setChecked(false);
     QTest::qWait(100);
     editor.grab().save(QDir(folder).filePath(QStringLiteral("windowJob-tab2-off.png")));
+    // The folder chooser of the watch folder's "参照", over the editor, in detail view.
+    QTimer::singleShot(800, [&] {
+        QApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("folderChooser.png")));
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("監視フォルダ")));
+    QDir::setCurrent(folder);
+    editor.btnWatchPath()->click();
     editor.hide();
 
     windowJoblist list;

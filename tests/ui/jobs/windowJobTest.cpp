@@ -285,6 +285,12 @@ TEST(windowJob, theRuleAndOptionControlsFollowTheirChoices)
         EXPECT_EQ(w.popMatchNumber2()->isEnabled(), c.number);
         EXPECT_EQ(w.texMatchSplit1()->isEnabled(), c.split);
         EXPECT_EQ(w.texMatchSplit2()->isEnabled(), c.split);
+        // The fixed words of each rule's sentence grey with its fields.
+        const std::pair<int, bool> words[] = {{3, c.symbol}, {4, c.symbol}, {5, c.number},
+                                              {6, c.number}, {8, c.split},  {1, c.split}};
+        for (const auto &[word, enabled] : words)
+            EXPECT_EQ(w.texOther(word)->isEnabled(), enabled) << w.texOther(word)->text().toStdString();
+        EXPECT_TRUE(w.texMatchType(c.rule)->isEnabled());
         EXPECT_EQ(w.texMatchSymbol()->text(), QStringLiteral("kept"));
     }
 

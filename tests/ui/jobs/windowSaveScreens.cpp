@@ -33,11 +33,18 @@ int main(int argc, char **argv)
     filled->paperName = QStringLiteral("A3");
     filled->printString = QByteArray(R"({"version":1,"printer":"brenk_test_pdf","paper":"A3"})");
 
+    // Printing on, saving off: the save types and their captions grey.
+    auto printOnly = std::make_shared<saveObject>();
+    printOnly->size = core()->sizes[4];
+    printOnly->printEnabled = true;
+
     const struct {
         const char *file;
         saveRef save;
         bool control;
-    } shots[] = {{"windowSave-new.png", fresh, false}, {"windowSave-filled.png", filled, true}};
+    } shots[] = {{"windowSave-new.png", fresh, false},
+                 {"windowSave-filled.png", filled, true},
+                 {"windowSave-printOnly.png", printOnly, false}};
     for (const auto &shot : shots) {
         windowSave::setModifierQuery([&] { return shot.control ? Qt::ControlModifier : Qt::NoModifier; });
         windowSave window;

@@ -1,6 +1,7 @@
 #include "output/printSetupText.h"
 #include "output/resultPrintOperation.h"
 #include "shared/coreObject.h"
+#include "support/dialogBarCommand.h"
 #include "ui/controls/CheckBoxUnity.h"
 #include "ui/controls/GroupBoxUnity.h"
 #include "ui/controls/LabelUnity.h"
@@ -293,6 +294,30 @@ TEST(windowSave, controlsAreUsableOnlyWhileTheirSwitchIsOn)
     EXPECT_FALSE(w.checkPrint()->isChecked());
 }
 
+TEST(windowSave, captionsGreyWithTheControlTheyName)
+{
+    saveRef given = newSetting();
+    given->saveEnabled = false;
+    windowFixture f(given);
+    windowSave &w = f.window;
+    const struct {
+        bool save, print;
+    } states[] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto &s : states) {
+        SCOPED_TRACE(testing::Message() << "saving " << s.save << ", printing " << s.print);
+        w.checkSave()->setChecked(s.save);
+        w.checkPrint()->setChecked(s.print);
+        const std::pair<LabelUnity *, bool> captions[] = {
+            {w.texRotate(), s.print},     {w.texResize(0), s.print},    {w.texResize(1), s.print},
+            {w.texSaveType(0), s.save},   {w.texSaveType(1), s.save},   {w.texSaveType(2), s.save},
+            {w.texOther(0), s.save},      {w.texOther(1), s.save},      {w.texOther(2), s.print},
+            {w.texOther(3), s.print},     {w.texSave(), true},          {w.texPrint(), true},
+        };
+        for (const auto &[caption, enabled] : captions)
+            EXPECT_EQ(caption->isEnabled(), enabled) << caption->text().toStdString();
+    }
+}
+
 TEST(windowSave, okNamesTheFirstFailingCheckInOrder)
 {
     QTemporaryDir root;
@@ -389,7 +414,7 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
     const std::vector<std::pair<const char *, std::function<void(windowSave &)>>> closings = {
         {"Cancel", [](windowSave &w) { w.btnClose()->click(); }},
         {"close box", [](windowSave &w) { w.close(); }},
-        {"close command", [](windowSave &w) { w._menuItem_close_Action(); }},
+        {"close command of the dialogs' bar", [](windowSave &w) { chooseDialogCommand(w, "menuItem_close"); }},
     };
     for (const auto &[what, closeIt] : closings) {
         SCOPED_TRACE(what);
@@ -403,6 +428,19 @@ TEST(windowSave, okHandsBackAnEditedCloneAndEveryOtherCloseNothing)
         EXPECT_EQ(given->printString, QByteArray(R"({"version":1,"printer":"office"})"));
         EXPECT_FALSE(given->printEnabled);
     }
+}
+
+TEST(windowSave, theAboutCommandOpensTheApplicationsAboutWindowOverIt)
+{
+    windowFixture f(newSetting());
+    std::vector<QWidget *> openedOver;
+    // The opener the application sets for the job editor serves this window too.
+    windowJob::aboutOpener() = [&](QWidget *opener) { openedOver.push_back(opener); };
+    chooseDialogCommand(f.window, "menuItem_info");
+    windowJob::aboutOpener() = nullptr;
+    EXPECT_EQ(openedOver, std::vector<QWidget *>{&f.window});
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.window.result());
 }
 
 TEST(windowSave, returnAndEscapePressNothing)

@@ -1,4 +1,5 @@
 #include "runTestSupport.h"
+#include "support/dialogBarCommand.h"
 
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
@@ -231,6 +232,8 @@ TEST_F(stockPickerTest, ResultHoldsBothSidesAfterOkAndNothingAfterAnyOtherClose)
         {"OK with the new side only", false, [](windowStock &w) { w.btnCommit()->click(); }, true},
         {"OK with both sides", true, [](windowStock &w) { w.btnCommit()->click(); }, true},
         {"window manager", true, [](windowStock &w) { w.close(); }, false},
+        {"close command of the dialogs' bar", true, [](windowStock &w) { chooseDialogCommand(w, "menuItem_close"); },
+         false},
         {"Escape presses nothing, then OK", true, [](windowStock &w) {
              QTest::keyClick(&w, Qt::Key_Escape);
              EXPECT_TRUE(w.isVisible()) << "Escape closed the picker";
@@ -254,6 +257,21 @@ TEST_F(stockPickerTest, ResultHoldsBothSidesAfterOkAndNothingAfterAnyOtherClose)
                                                     : QStringList{r.chooseLeft ? newFile : QString(), newFile};
         EXPECT_EQ(window.result(), expected);
     }
+}
+
+TEST_F(stockPickerTest, AboutCommandOpensOverThePickerAndLeavesItOpen)
+{
+    windowStock window;
+    window.constructor();
+    window.show();
+    EXPECT_EQ(houseMenuBar::carriedBy(&window), nullptr) << "the picker shows a menu bar";
+    std::vector<QWidget *> openedOver;
+    dialogAboutOpener() = [&](QWidget *opener) { openedOver.push_back(opener); };
+    chooseDialogCommand(window, "menuItem_info");
+    dialogAboutOpener() = nullptr;
+    EXPECT_EQ(openedOver, std::vector<QWidget *>{&window});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.result(), (QStringList{QString(), QString()}));
 }
 
 TEST_F(stockPickerTest, PanelsShareTheWidthAndTheWindowKeepsItsMinimum)
