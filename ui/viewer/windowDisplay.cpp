@@ -494,7 +494,6 @@ void windowDisplay::pageChange(int64_t page)
         pageShown = true;
         texPage->setText(QString::number(page));
         visiblePage = page;
-        arrowPress = 0;
         fitPage();
     } else if (layers.empty()) {
         pageShown = false;
@@ -701,23 +700,28 @@ bool windowDisplay::texPage_KeyDown(QKeyEvent *event)
 
 void windowDisplay::arrowPage_Up()
 {
-    // The arrows step from the page on screen, whichever way it was reached.
-    const int64_t target = visiblePage - 1;
-    if (!building && visiblePage > 1 && target != arrowPress) {
-        pageOperation(target);
-        arrowPress = target;
-    }
+    const double number = pageNumberText::leadingNumber(texPage->text());
+    if (number != 1)
+        arrowStep(pageNumberText::saturatedPage(number - 1));
     arrowChanging = false;
 }
 
 void windowDisplay::arrowPage_Down()
 {
-    const int64_t target = visiblePage + 1;
-    if (!building && visiblePage > 0 && target != arrowPress) {
-        pageOperation(target);
-        arrowPress = target;
-    }
+    arrowStep(pageNumberText::saturatedPage(pageNumberText::leadingNumber(texPage->text()) + 1));
     arrowChanging = false;
+}
+
+void windowDisplay::arrowStep(int64_t target)
+{
+    // The arrows step from the number in the field, typed or shown. The page
+    // asked for is kept also when it does not exist, so that holding an arrow
+    // on the last page reports it once. A step during a page build is dropped
+    // like every other request then, and so is not kept.
+    if (building || target == arrowPress)
+        return;
+    pageOperation(target);
+    arrowPress = target;
 }
 
 void windowDisplay::listPage_Change()

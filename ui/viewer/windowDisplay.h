@@ -137,6 +137,7 @@ private:
     bool texPage_KeyDown(QKeyEvent *event);
     void arrowPage_Up();
     void arrowPage_Down();
+    void arrowStep(int64_t target);
     void btnImage_Action(int index);
     void btnAuto_Action();
     void autoTimer_Action();
@@ -165,6 +166,7 @@ private:
         int64_t left = 0, right = 0, top = 0, bottom = 0;
     } rectRange;
     bool arrowChanging = false;
+    // The page the arrows asked for last; nothing but the arrows changes it.
     int64_t arrowPress = 0;
     bool working = false;
     int64_t visiblePage = 0;
