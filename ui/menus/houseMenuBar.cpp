@@ -244,6 +244,17 @@ void houseMenuBar::enableMenuItems(QWidget *window)
         menus->second.enable();
 }
 
+houseMenuItem *houseMenuBar::enabledItemFor(const QKeySequence &key) const
+{
+    houseMenuItem *found = nullptr;
+    forEachEntry(const_cast<houseMenuBar *>(this), [&](houseMenuItem *entry) {
+        if (!found && entry->kind() != Menu && entry->action()->isEnabled() &&
+            entry->action()->shortcuts().contains(key))
+            found = entry;
+    });
+    return found;
+}
+
 void houseMenuBar::bind(QWidget *window, const QString &name, std::function<void()> handler)
 {
     menusOf(window).handlers[name] = std::move(handler);

@@ -56,6 +56,8 @@ public:
     // (menus, separators and the quit item always; the Edit items when the
     // focus is in an editable text), then the window's own enabling runs.
     void enableMenuItems(QWidget *window);
+    // The enabled item whose shortcut is exactly that key, or null.
+    houseMenuItem *enabledItemFor(const QKeySequence &key) const;
 
     // The application's default bar, which no window shows on this platform.
     static void setApplicationMenuBar(houseMenuBar *bar);

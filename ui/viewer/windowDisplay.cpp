@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -126,7 +127,10 @@ void windowDisplay::CreateControls()
     display->MouseDown = [this](int x, int y) { return display_MouseDown(x, y); };
     display->MouseDrag = [this](int x, int y) { displayScroll(x, y); };
     display->MouseUp = [this] { display_MouseUp(); };
-    display->MouseExit = [this] { display_MouseUp(); };
+    display->MouseExit = [this] {
+        menuClosed = false;
+        display_MouseUp();
+    };
     display->MouseEnter = [this] { display_MouseEnter(); };
     display->MouseWheel = [this](QWheelEvent *event) { display_MouseWheel(event); };
     display->KeyDown = [this](QKeyEvent *event) { display_KeyDown(event); };
@@ -261,6 +265,7 @@ void windowDisplay::AddMenuHandlers()
 void windowDisplay::Event_Open()
 {
     houseMenuBar::install(this, getMenuDisplay_windows());
+    watchMenusClosing(getMenuDisplay_windows());
     // "Ctrl++" as typed needs Shift on most keyboards: the key under "+" and
     // the keypad's plus and minus zoom too.
     if (houseMenuBar *bar = houseMenuBar::carriedBy(this)) {
@@ -323,6 +328,8 @@ bool windowDisplay::eventFilter(QObject *watched, QEvent *event)
         placeControls();
         Event_Resized();
     } else if (watched == texPage) {
+        if (event->type() == QEvent::ShortcutOverride)
+            return texPage_ShortcutOverride(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::KeyPress)
             return texPage_KeyDown(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::KeyRelease)
@@ -494,7 +501,6 @@ void windowDisplay::pageChange(int64_t page)
         pageShown = true;
         texPage->setText(QString::number(page));
         visiblePage = page;
-        arrowPress = 0;
         fitPage();
     } else if (layers.empty()) {
         pageShown = false;
@@ -614,7 +620,23 @@ void windowDisplay::display_MouseUp()
 
 void windowDisplay::display_MouseEnter()
 {
+    // A menu that closes over the canvas leaves the pointer on it without the
+    // pointer coming in: the focus stays where the menu's command left it, so
+    // that after 編集 → すべてを選択 the page field's selection is typed over.
+    if (menuClosed && QCursor::pos() == menuClosedAt)
+        return;
     display->setFocus();
+}
+
+void windowDisplay::watchMenusClosing(houseMenuItem *entry)
+{
+    if (QMenu *menu = entry->menu())
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            menuClosedAt = QCursor::pos();
+            menuClosed = true;
+        });
+    for (int i = 0; i < entry->Count(); ++i)
+        watchMenusClosing(entry->Item(i));
 }
 
 void windowDisplay::display_MouseWheel(QWheelEvent *event)
@@ -699,25 +721,48 @@ bool windowDisplay::texPage_KeyDown(QKeyEvent *event)
     return !event->text().contains(digit);
 }
 
+bool windowDisplay::texPage_ShortcutOverride(QKeyEvent *event)
+{
+    // A line edit claims its editing keys (Ctrl+A, Ctrl+C, ...) before the
+    // menu sees them, and the key-down rule then swallows them. The menu's
+    // shortcuts come first: a key that is one of them is left to the menu,
+    // whose Edit items act on the field's text; only the other keys reach the
+    // field. The Edit items follow the focus, which may have come into the
+    // field since the menus were last enabled.
+    houseMenuBar *bar = houseMenuBar::carriedBy(this);
+    if (!bar)
+        return false;
+    bar->enableMenuItems(this);
+    if (!bar->enabledItemFor(QKeySequence(event->keyCombination())))
+        return false;
+    event->ignore();
+    return true;
+}
+
 void windowDisplay::arrowPage_Up()
 {
-    // The arrows step from the page on screen, whichever way it was reached.
-    const int64_t target = visiblePage - 1;
-    if (!building && visiblePage > 1 && target != arrowPress) {
-        pageOperation(target);
-        arrowPress = target;
-    }
+    const double number = pageNumberText::leadingNumber(texPage->text());
+    if (number != 1)
+        arrowStep(pageNumberText::saturatedPage(number - 1));
     arrowChanging = false;
 }
 
 void windowDisplay::arrowPage_Down()
 {
-    const int64_t target = visiblePage + 1;
-    if (!building && visiblePage > 0 && target != arrowPress) {
-        pageOperation(target);
-        arrowPress = target;
-    }
+    arrowStep(pageNumberText::saturatedPage(pageNumberText::leadingNumber(texPage->text()) + 1));
     arrowChanging = false;
+}
+
+void windowDisplay::arrowStep(int64_t target)
+{
+    // The arrows step from the number in the field, typed or shown. The page
+    // asked for is kept also when it does not exist, so that holding an arrow
+    // on the last page reports it once. A step during a page build is dropped
+    // like every other request then, and so is not kept.
+    if (building || target == arrowPress)
+        return;
+    pageOperation(target);
+    arrowPress = target;
 }
 
 void windowDisplay::listPage_Change()

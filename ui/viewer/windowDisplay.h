@@ -26,6 +26,7 @@ class RadioButtonUnity;
 class TextFieldDrag;
 class UpDownArrowsUnity;
 class displayCanvas;
+class houseMenuItem;
 class progressWheel;
 
 // The result viewer: one finished inspection page by page, as any of its four
@@ -131,12 +132,15 @@ private:
     bool display_MouseDown(int x, int y);
     void display_MouseUp();
     void display_MouseEnter();
+    void watchMenusClosing(houseMenuItem *entry);
     void display_MouseWheel(QWheelEvent *event);
     void display_KeyDown(QKeyEvent *event);
     void display_KeyUp(QKeyEvent *event);
     bool texPage_KeyDown(QKeyEvent *event);
+    bool texPage_ShortcutOverride(QKeyEvent *event);
     void arrowPage_Up();
     void arrowPage_Down();
+    void arrowStep(int64_t target);
     void btnImage_Action(int index);
     void btnAuto_Action();
     void autoTimer_Action();
@@ -165,6 +169,7 @@ private:
         int64_t left = 0, right = 0, top = 0, bottom = 0;
     } rectRange;
     bool arrowChanging = false;
+    // The page the arrows asked for last; nothing but the arrows changes it.
     int64_t arrowPress = 0;
     bool working = false;
     int64_t visiblePage = 0;
@@ -176,6 +181,10 @@ private:
     bool building = false;
     bool closePending = false;
     bool closedDown = false;
+    // Where the pointer stood when a menu of the window's bar last closed,
+    // until it next leaves the canvas.
+    QPoint menuClosedAt;
+    bool menuClosed = false;
     // Keys held down, from the key events of the canvas and the page field.
     QSet<int> heldKeys;
 };

@@ -9,11 +9,15 @@
 #include "ui/controls/PopupUnity.h"
 #include "ui/controls/RadioButtonUnity.h"
 #include "ui/controls/TextFieldDrag.h"
+#include "ui/menus/houseMenuBar.h"
 #include "ui/viewer/displayCanvas.h"
 #include "ui/viewer/viewerZoom.h"
 
+#include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -55,10 +59,26 @@ protected:
         ASSERT_TRUE(finished) << arguments.join(u' ').toStdString();
         QTest::qWait(150);
     }
-    void pointerTo(QPoint onCanvas)
+    void pointerTo(QPoint onCanvas) { pointerTo(window->display, onCanvas); }
+    void pointerTo(const QWidget *widget, QPoint at)
     {
-        const QPoint at = window->display->mapToGlobal(onCanvas);
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+        const QPoint global = widget->mapToGlobal(at);
+        // xdotool waits for a move to a point where the pointer stands already.
+        if (QCursor::pos() == global)
+            return;
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y())});
+    }
+    void clickAt(const QWidget *widget, QPoint at)
+    {
+        pointerTo(widget, at);
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // A real click into the page field, which leaves the pointer off the canvas.
+    void clickIntoThePageField()
+    {
+        clickAt(window->texPage, window->texPage->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->texPage->hasFocus(); }, 10000));
     }
 
     std::shared_ptr<resultEngine> engine;
@@ -101,6 +121,83 @@ TEST_F(viewerRealKeys, MenuShortcutsAsTyped)
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+w")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine->destructorCalls == 1; }, 10000));
     EXPECT_EQ(engine->destructorCalls, 1);
+}
+
+// The editing keys reach the page field through the Edit menu, whose
+// shortcuts come before the field's own rule that lets only digits in.
+TEST_F(viewerRealKeys, EditKeysActOnThePageField)
+{
+    clickIntoThePageField();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    struct editCase {
+        QStringList keys;
+        const char *text;      // the field afterwards
+        const char *selected;  // its selected text afterwards
+        const char *clipboard; // or none to leave it unchecked
+    } cases[] = {
+        {{"ctrl+a"}, "1", "1", nullptr},
+        {{"2"}, "2", "", nullptr},
+        {{"ctrl+a", "ctrl+c"}, "2", "2", "2"},
+        {{"ctrl+x"}, "", "", "2"},
+        {{"ctrl+v", "ctrl+v"}, "22", "", nullptr},
+        {{"ctrl+z"}, "2", "", nullptr},
+        {{"ctrl+a", "a", "minus", "space"}, "2", "2", nullptr},
+    };
+    for (const editCase &c : cases) {
+        for (const QString &key : c.keys)
+            xdo({QStringLiteral("key"), key});
+        const QString name = c.keys.join(u' ');
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->texPage->text() == QString::fromUtf8(c.text); }, 5000))
+            << name.toStdString() << ": " << window->texPage->text().toStdString();
+        EXPECT_EQ(window->texPage->selectedText(), QString::fromUtf8(c.selected)) << name.toStdString();
+        if (c.clipboard)
+            EXPECT_EQ(clipboard->text(), QString::fromUtf8(c.clipboard)) << name.toStdString();
+    }
+    EXPECT_EQ(window->shownPage(), 1);
+
+    // Select all and type a number: the number replaces the field's text.
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("2"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownPage() == 2; }, 10000));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("2"));
+
+    // Pasting is how other characters get in: full-width digits are read on Return.
+    clipboard->setText(QStringLiteral("１"));
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->texPage->text() == QStringLiteral("１"); }, 5000));
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownPage() == 1; }, 10000));
+    EXPECT_EQ(window->texPage->text(), QStringLiteral("1"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(viewerRealKeys, EditMenuSelectAllClickedSelectsThePageField)
+{
+    clickIntoThePageField();
+    window->texPage->deselect();
+    houseMenuBar *bar = houseMenuBar::carriedBy(window.get());
+    ASSERT_NE(bar, nullptr);
+    houseMenuItem *edit = bar->Child(QStringLiteral("EditMenu"));
+    clickAt(window->menuBar(), window->menuBar()->actionGeometry(edit->action()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->menu()->isVisible(); }, 10000));
+    QAction *selectAll = bar->Lookup(QStringLiteral("EditSelectAll"))->action();
+    EXPECT_TRUE(selectAll->isEnabled());
+    // The item stands over the canvas, which the closing menu uncovers under the pointer.
+    const QPoint item = edit->menu()->actionGeometry(selectAll).center();
+    ASSERT_TRUE(window->display->rect().contains(window->display->mapFromGlobal(edit->menu()->mapToGlobal(item))));
+    clickAt(edit->menu(), item);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->texPage->selectedText() == QStringLiteral("1"); }, 10000));
+    EXPECT_TRUE(window->texPage->hasFocus());
+
+    xdo({QStringLiteral("type"), QStringLiteral("2")});
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownPage() == 2; }, 10000));
+    EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+
+    // Once the pointer has left the canvas, coming back onto it takes the focus again.
+    pointerTo(window->texPage, window->texPage->rect().center());
+    pointerTo({400, 300});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->display->hasFocus(); }, 10000));
 }
 
 TEST_F(viewerRealKeys, SpaceHeldDragsThePage)

@@ -198,35 +198,63 @@ TEST_F(viewerPages, PageFieldTakesDigitsAndReportsMissingPages)
     EXPECT_EQ(window->texPage->text(), QStringLiteral("12"));
 }
 
-TEST_F(viewerPages, ArrowsStepFromThePageOnScreen)
+TEST_F(viewerPages, ArrowsStepFromTheNumberInTheFieldAndNeverAskTwiceForOnePage)
 {
     auto window = open(inspect({0, 1, 2}));
+    auto field = [](const char *text) {
+        return [text](windowDisplay &w) { w.texPage->setText(QString::fromUtf8(text)); };
+    };
+    auto up = [](windowDisplay &w) { w.arrowPage->changeUp(); };
+    auto down = [](windowDisplay &w) { w.arrowPage->changeDown(); };
+    auto then = [](std::function<void(windowDisplay &)> first, std::function<void(windowDisplay &)> second) {
+        return [first, second](windowDisplay &w) {
+            first(w);
+            second(w);
+        };
+    };
     struct stepCase {
         const char *name;
         std::function<void(windowDisplay &)> act;
-        int64_t page;
-        size_t messages;
+        int64_t page;         // shown afterwards
+        const char *text;     // in the field afterwards
+        const char *message;  // the one message shown, or none
     } cases[] = {
-        {"up on page 1 does nothing", [](windowDisplay &w) { w.arrowPage->changeUp(); }, 1, 0},
-        {"down goes to page 2", [](windowDisplay &w) { w.arrowPage->changeDown(); }, 2, 0},
-        {"the list goes back to page 1", [this](windowDisplay &w) { selectRow(w, 0); }, 1, 0},
-        {"down after the list is not stuck", [](windowDisplay &w) { w.arrowPage->changeDown(); }, 2, 0},
-        {"an unconfirmed field number is not stepped from",
-         [](windowDisplay &w) {
-             w.texPage->setText(QStringLiteral("12"));
-             w.arrowPage->changeDown();
-         },
-         3, 0},
-        {"down on the last page reports it", [](windowDisplay &w) { w._menuItem_pageDown_Action(); }, 3, 1},
-        {"and only once", [](windowDisplay &w) { w._menuItem_pageDown_Action(); }, 3, 1},
-        {"up from the last page", [](windowDisplay &w) { w._menuItem_pageUp_Action(); }, 2, 1},
+        {"up while the field reads 1 does nothing", up, 1, "1", nullptr},
+        {"so does up while it reads 01", then(field("01"), up), 1, "01", nullptr},
+        {"down goes to page 2", then(field("1"), down), 2, "2", nullptr},
+        {"the page list goes back to page 1", [this](windowDisplay &w) { selectRow(w, 0); }, 1, "1", nullptr},
+        {"down asks for page 2 again and does nothing", down, 1, "1", nullptr},
+        {"nor does the next-page command through it", [](windowDisplay &w) { w._menuItem_pageDown_Action(); }, 1,
+         "1", nullptr},
+        {"up does nothing on 1", up, 1, "1", nullptr},
+        {"the page list still works", [this](windowDisplay &w) { selectRow(w, 2); }, 3, "3", nullptr},
+        {"the page field still works", [this](windowDisplay &w) { typeAndReturn(w, QStringLiteral("1")); }, 1, "1",
+         nullptr},
+        {"a number typed without Return is stepped from", then(field("3"), down), 1, "3", "4ページはありません"},
+        {"a second step to the missing page is not reported again", down, 1, "3", nullptr},
+        {"up from it goes to page 2", up, 2, "2", nullptr},
+        {"0 typed without Return: up asks for page -1, which is page 1", then(field("0"), up), 1, "1", nullptr},
+        {"a missing page confirmed is reported", [this](windowDisplay &w) { typeAndReturn(w, QStringLiteral("12")); },
+         1, "12", "12ページはありません"},
+        {"down from it asks for the next missing page", down, 1, "12", "13ページはありません"},
+        {"up from it asks for the one before", up, 1, "12", "11ページはありません"},
+        {"the previous-page command steps through the up arrow", then(field("3"), [](windowDisplay &w) {
+             w._menuItem_pageUp_Action();
+         }),
+         2, "2", nullptr},
     };
     for (const stepCase &c : cases) {
+        messages.clear();
         c.act(*window);
         EXPECT_EQ(window->shownPage(), c.page) << c.name;
-        EXPECT_EQ(messages.size(), c.messages) << c.name;
+        EXPECT_EQ(window->texPage->text(), QString::fromUtf8(c.text)) << c.name;
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message)) << c.name;
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        }
     }
-    EXPECT_EQ(messages.back().text, QStringLiteral("4ページはありません"));
 }
 
 TEST_F(viewerPages, UnreadableResultKeepsThePageOnScreen)
