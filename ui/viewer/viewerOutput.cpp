@@ -1,6 +1,7 @@
 #include "ui/viewer/viewerOutput.h"
 
 #include "ui/controls/MessageDialogUnity.h"
+#include "ui/controls/fileDialogs.h"
 
 #include <QFileDialog>
 
@@ -32,6 +33,7 @@ bool showSaveDialog(const QString &suggested, QString &path, int &filterRow)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("指定の場所に検版結果ファイルを保存します。"));
     dialog.selectFile(suggested);
+    fitFileDialogDates(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().constFirst();
