@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +67,15 @@ bool entryLogged(const std::vector<logRef> &logs, const filingRecord &record)
             return true;
     }
     return false;
+}
+
+// The record lies in a shared folder: the only folder outside the watch folder
+// that it may lead to is one inside the job's stock folder.
+bool insideStock(const QString &folder, const QString &stockPath)
+{
+    const QString stock = QFileInfo(pathToFolderItem(stockPath)).canonicalFilePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return !stock.isEmpty() && !canonical.isEmpty() && (canonical == stock || canonical.startsWith(stock + u'/'));
 }
 
 } // namespace
@@ -151,17 +161,24 @@ filingRecord::found filingRecord::read(const QString &machineFolder, filingRecor
     record.job = text("job");
     record.message = text("message");
     record.date = text("date");
-    // Every name is one entry of its folder: a record that says otherwise is not ours.
-    QStringList names = {record.oldName, record.newName, record.names.waiting, record.names.aside};
-    if (record.stockEnabled)
-        names << record.names.stockCopies[0] << record.names.stockCopies[1] << record.names.stockWaiting[0]
-              << record.names.stockWaiting[1];
-    for (const QString &name : names) {
-        if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(u'/'))
-            return found::unreadable;
-    }
-    if (record.message.isEmpty() || (record.stockEnabled && record.names.stockFolder.isEmpty()))
+    // Every name is one entry of its folder, and those the filing made up are
+    // of its own forms: a record that says otherwise is not one of ours.
+    const auto entry = [](const QString &name) {
+        return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/');
+    };
+    static const QRegularExpression hidden(QStringLiteral("^\\.brenk-[0-9a-f]{16}\\.filing$"));
+    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\(\\d+\\)(旧版|新版)"));
+    if (!entry(record.oldName) || !entry(record.newName) || !hidden.match(record.names.waiting).hasMatch() ||
+        !hidden.match(record.names.aside).hasMatch() || !record.message.startsWith(u'[') ||
+        !record.message.endsWith(QStringLiteral("] 検版完了")))
         return found::unreadable;
+    if (record.stockEnabled) {
+        for (int version = 0; version < 2; ++version) {
+            if (!entry(record.names.stockCopies[version]) || !dated.match(record.names.stockCopies[version]).hasMatch() ||
+                !hidden.match(record.names.stockWaiting[version]).hasMatch())
+                return found::unreadable;
+        }
+    }
     return found::whole;
 }
 
@@ -177,7 +194,7 @@ bool filingRecord::drop(const QString &machineFolder)
 }
 
 filingRecord::recovery filingRecord::recover(const QString &watch, const QString &machineFolder,
-                                             const QString &workOld, const QString &workNew,
+                                             const QString &workOld, const QString &workNew, const QString &stockPath,
                                              const std::vector<logRef> &logs,
                                              const std::function<bool(const QString &, const QString &)> &logEntry)
 {
@@ -202,6 +219,10 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
     filing.oldInput = QDir(workOld).filePath(record.oldName);
     filing.newInput = QDir(workNew).filePath(record.newName);
     filing.names = record.names;
+    // Copies that cannot go where they were meant to go are not made elsewhere:
+    // the filing is taken back.
+    if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
+        filing.names.stockFolder.clear();
     if (!filing.resume(watch)) {
         if (!itemExists(filing.newInput))
             return recovery::stuck;

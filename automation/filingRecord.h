@@ -52,9 +52,10 @@ struct filingRecord {
     };
     // Finishes or takes back the filing that the machine folder's record
     // names, in the watch folder `watch` with the work folders "旧版" and
-    // "新版", and appends its entry through `logEntry` unless `logs` holds
-    // it already. The record is dropped once nothing of it is left to do.
+    // "新版" and the job's stock folder, and appends its entry through
+    // `logEntry` unless `logs` holds it already. The record is dropped once
+    // nothing of it is left to do.
     static recovery recover(const QString &watch, const QString &machineFolder, const QString &workOld,
-                            const QString &workNew, const std::vector<logRef> &logs,
+                            const QString &workNew, const QString &stockPath, const std::vector<logRef> &logs,
                             const std::function<bool(const QString &job, const QString &message)> &logEntry);
 };

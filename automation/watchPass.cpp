@@ -334,7 +334,8 @@ bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folde
 {
     // A filing cut short is finished or taken back first: it needs the work files.
     const auto recovered = filingRecord::recover(
-        folders.watch, folders.machine, folders.work[0], folders.work[1], core() ? core()->logs : std::vector<logRef>(),
+        folders.watch, folders.machine, folders.work[0], folders.work[1], job.stockPath,
+        core() ? core()->logs : std::vector<logRef>(),
         [&](const QString &name, const QString &message) { return appendLog(name, message, false, true); });
     if (recovered == filingRecord::recovery::stuck) {
         appendLogOnce(job.name, QDir(folders.machine).filePath(filingRecord::fileName),

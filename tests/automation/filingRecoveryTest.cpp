@@ -149,23 +149,38 @@ TEST_F(filingRecovery, aFilingKilledAtAnyStepIsFinishedAndLoggedOnceWithoutAnoth
 
 TEST_F(filingRecovery, aFilingThatCannotBeFinishedIsTakenBackAndThePairInspectedAgain)
 {
-    jobRef job = filingJob();
-    // Recorded into a stock folder that is gone by the restart (the job now names another).
-    const QString gone = path(QStringLiteral("earlier stock"));
-    QDir().mkpath(gone);
-    job->stockPath = gone;
-    const runFiling::filingNames names = killedFiling(job);
-    QFile::copy(workFolder(QStringLiteral("旧版/doc.pdf")), QDir(names.stockFolder).filePath(names.stockCopies[0]));
-    QDir(gone).removeRecursively();
-    job->stockPath = stockFolder();
-    pass();
-    EXPECT_TRUE(logMessages().contains(watchMessages::aboutFile(QStringLiteral("doc.pdf"), watchMessages::returnedToNew)))
-        << logMessages().join(u'\n').toStdString();
-    EXPECT_EQ(runner->engines.size(), 1u) << "the pair taken back was not inspected again";
-    EXPECT_EQ(inspectedEntries(), 1);
-    EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
-    EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(recordFile()));
+    // Recorded into a stock folder that is gone by the restart, or that a record
+    // in the shared work folder names outside the job's stock folder.
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "gone" : "outside the job's stock folder");
+        SetUp();
+        runner->engines.clear();
+        jobRef job = filingJob();
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
+        QDir().mkpath(elsewhere);
+        job->stockPath = elsewhere;
+        const runFiling::filingNames names = killedFiling(job);
+        const QString madeCopy = QDir(names.stockFolder).filePath(names.stockCopies[0]);
+        QFile::copy(workFolder(QStringLiteral("旧版/doc.pdf")), madeCopy);
+        if (gone)
+            QDir(elsewhere).removeRecursively();
+        job->stockPath = stockFolder();
+        pass();
+        EXPECT_TRUE(
+            logMessages().contains(watchMessages::aboutFile(QStringLiteral("doc.pdf"), watchMessages::returnedToNew)))
+            << logMessages().join(u'\n').toStdString();
+        EXPECT_EQ(runner->engines.size(), 1u) << "the pair taken back was not inspected again";
+        EXPECT_EQ(inspectedEntries(), 1);
+        EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
+        EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(recordFile()));
+        if (!gone) {
+            EXPECT_EQ(filesBelow(QStringLiteral("elsewhere")), QStringList{"doc/" + names.stockCopies[0]})
+                << "the record's folder outside the stock was written to";
+        }
+        made.reset();
+        TearDown();
+    }
 }
 
 TEST_F(filingRecovery, aRecordCutShortMeansTheFilingHadNotStarted)
