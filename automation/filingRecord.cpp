@@ -224,7 +224,10 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
     if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
         filing.names.stockFolder.clear();
     if (!filing.resume(watch)) {
-        if (!itemExists(filing.newInput))
+        // What could not be put back waits under a hidden name, for the record to tell.
+        const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
+        if (!itemExists(filing.newInput) &&
+            (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside))))
             return recovery::stuck;
         drop(machineFolder);
         return recovery::takenBack;

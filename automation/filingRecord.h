@@ -48,7 +48,8 @@ struct filingRecord {
         none,        // there was none, or it could not be read: the filing had not started
         finished,    // the pair is filed whole and its entry logged (or in the log's list)
         takenBack,   // the new input is back in the work folder "新版", to go back to "新版"
-        stuck,       // neither could be done; the record is kept and the work folder must stay as it is
+        stuck,       // a file could be put neither in place nor back and waits under a hidden name;
+                     // the record is kept and the work folder must stay as it is
     };
     // Finishes or takes back the filing that the machine folder's record
     // names, in the watch folder `watch` with the work folders "旧版" and
