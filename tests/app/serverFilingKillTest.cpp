@@ -52,6 +52,7 @@ struct killCase {
     bool stock;
     const char *call;
     const char *pattern;   // below the test's home folder
+    bool longestName = false;
 };
 
 void PrintTo(const killCase &c, std::ostream *out)
@@ -80,6 +81,9 @@ protected:
 TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
 {
     const killCase &c = GetParam();
+    // The longest name a file may have: 83 characters of three bytes, two of one and ".pdf".
+    const QString stem = c.longestName ? QString(83, QChar(0x3042)) + QStringLiteral("ab") : QStringLiteral("doc");
+    const QString name = stem + QStringLiteral(".pdf");
     QTemporaryDir markers;
     const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
     // The display and xdotool are given the library too; only the server's calls match.
@@ -94,9 +98,9 @@ TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
     config->autoStart = false;
     config->logDate = 30;
     ASSERT_TRUE(home.writeSettings({job}, config));
-    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/旧版/doc.pdf")), document("")));
+    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/旧版/") + name), document("")));
     const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/doc.pdf")), changed));
+    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/") + name), changed));
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
@@ -106,7 +110,7 @@ TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
     ASSERT_EQ(::kill(stalled, SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.serverSaid().contains(QStringLiteral("(ended with")); }, 30000));
     // The kill came after the result was saved.
-    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))).join(u' ').toStdString(), "doc.tif");
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{stem + QStringLiteral(".tif")});
 
     // Started again with the marker in place, the library lets every call through.
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up again:\n" << d.serverSaid().toStdString();
@@ -118,10 +122,10 @@ TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
                 found << (entry->error ? "error " : "") + entry->job + " " + entry->message;
         return found;
     };
-    const QString inspected = QStringLiteral("週刊誌 [doc] 検版完了");
+    const QString inspected = QStringLiteral("週刊誌 [") + stem + QStringLiteral("] 検版完了");
     const bool filed = QTest::qWaitFor(
         [&] {
-            return readAll(home.path(QStringLiteral("W/旧版/doc.pdf"))) == changed && entries().contains(inspected);
+            return readAll(home.path(QStringLiteral("W/旧版/") + name)) == changed && entries().contains(inspected);
         },
         60000);
     EXPECT_TRUE(filed) << "old versions: " << filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString()
@@ -131,14 +135,14 @@ TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
     EXPECT_EQ(entries().count(inspected), 1) << entries().join(u'\n').toStdString();
     EXPECT_EQ(filesIn(home.path(QStringLiteral("W/新版"))).join(u' ').toStdString(), "");
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("W/エラー"))));
-    EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString(), "doc.pdf")
-        << "a hidden file stayed";
-    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))).join(u' ').toStdString(), "doc.tif")
-        << "the pair was inspected again";
+    EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))), QStringList{name})
+        << "a hidden file stayed: " << filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString();
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{stem + QStringLiteral(".tif")})
+        << "the pair was inspected again: " << filesIn(home.path(QStringLiteral("save"))).join(u' ').toStdString();
     const QStringList stocked = filesBelow(home.path(QStringLiteral("stock")));
     if (c.stock) {
         ASSERT_EQ(stocked.size(), 2) << stocked.join(u' ').toStdString();
-        EXPECT_TRUE(stocked[0].startsWith(QStringLiteral("doc/")) && stocked[0].endsWith(QStringLiteral("(1)新版.pdf")))
+        EXPECT_TRUE(stocked[0].startsWith(stem + u'/') && stocked[0].endsWith(QStringLiteral("(1)新版.pdf")))
             << stocked[0].toStdString();
         EXPECT_TRUE(stocked[1].endsWith(QStringLiteral("(1)旧版.pdf"))) << stocked[1].toStdString();
         EXPECT_EQ(readAll(home.path(QStringLiteral("stock/") + stocked[0])), changed);
@@ -151,6 +155,7 @@ const killCase killCases[] = {
     // Moved to its hidden name in "旧版", killed before it replaces the old version.
     {"inTheMoveIntoTheOldFolder", false, "rename", "/W/旧版/.*.filing"},
     {"inTheMoveIntoTheOldFolderWithStockCopies", true, "rename", "/W/旧版/.*.filing"},
+    {"inTheMoveIntoTheOldFolderOfANameOf255Bytes", true, "rename", "/W/旧版/.*.filing", true},
     // The old version's stock copy written under its hidden name, killed before it is named.
     {"inAStockCopy", true, "rename", "/stock/doc/.*.filing"},
     // Filed whole, killed as the log file is opened for the entry.
