@@ -333,9 +333,10 @@ bool watchPass::recoverWorkFiles(const jobObject &job, const watchFolders &folde
 bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folders)
 {
     // A filing cut short is finished or taken back first: it needs the work files.
+    static const std::vector<logRef> noLogs;
     const auto recovered = filingRecord::recover(
         folders.watch, folders.machine, folders.work[0], folders.work[1], job.stockPath,
-        core() ? core()->logs : std::vector<logRef>(),
+        core() ? core()->logs : noLogs,
         [&](const QString &name, const QString &message) { return appendLog(name, message, false, true); });
     if (recovered == filingRecord::recovery::stuck) {
         appendLogOnce(job.name, QDir(folders.machine).filePath(filingRecord::fileName),
