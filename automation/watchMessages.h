@@ -31,6 +31,9 @@ inline const QString returnedToError = QStringLiteral("作業フォルダに残�
 // been only a moment before: it is tried again at a later pass.
 inline const QString stillBeingWritten = QStringLiteral("書き込み中のファイルのため新版フォルダに戻しました");
 inline const QString returnFailed = QStringLiteral("作業フォルダに残っていた新版ファイルを戻せませんでした");
+// A filing cut short that can be neither finished nor taken back.
+inline const QString filingUnfinished =
+    QStringLiteral("中断されたファイリングを完了も取り消しも出来ないため、この監視フォルダを処理しません");
 // A failed file that finds its name taken in the error folder.
 inline QString errorFileRenamed(const QString &given)
 {

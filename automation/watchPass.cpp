@@ -1,6 +1,7 @@
 // One pass over the jobs, one watch folder of one job, one pair.
 #include "automation/watchPass.h"
 
+#include "automation/filingRecord.h"
 #include "automation/machineFolderClaim.h"
 #include "automation/watchMessages.h"
 #include "automation/watchPairing.h"
@@ -331,6 +332,17 @@ bool watchPass::recoverWorkFiles(const jobObject &job, const watchFolders &folde
 
 bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folders)
 {
+    // A filing cut short is finished or taken back first: it needs the work files.
+    static const std::vector<logRef> noLogs;
+    const auto recovered = filingRecord::recover(
+        folders.watch, folders.machine, folders.work[0], folders.work[1], job.stockPath,
+        core() ? core()->logs : noLogs,
+        [&](const QString &name, const QString &message) { return appendLog(name, message, false, true); });
+    if (recovered == filingRecord::recovery::stuck) {
+        appendLogOnce(job.name, QDir(folders.machine).filePath(filingRecord::fileName),
+                      watchMessages::filingUnfinished, true, true);
+        return false;
+    }
     if (!recoverWorkFiles(job, folders))
         return false;
     for (const QString &work : folders.work)
@@ -645,14 +657,27 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     }
     unjudgedLogged.remove(newPath);
     if (!failed) {
+        // The filing and its entry are recorded before the filing starts and
+        // until the entry is in the log file, for a pass after a kill.
+        const QString inspected = watchMessages::aboutFile(engine->fileName(), watchMessages::inspected);
+        bool recorded = false;
+        engine->beforeFiling = [&](const runFiling &filing) {
+            recorded = filingRecord::of(filing, job.name, inspected, dateString(clock->now())).write(folders.machine);
+        };
         failed = !afterLastPage(*engine, job.differenceSave, folders.watch);
+        engine->beforeFiling = nullptr;
         if (!failed) {
-            appendLog(job.name, watchMessages::aboutFile(engine->fileName(), watchMessages::inspected), false, true);
+            const bool logged = appendLog(job.name, inspected, false, true);
             // An inspected new file that was not filed into "旧版" goes now, as
             // the next emptying would drop it; only a file still here after
             // that is one a run left unfinished.
             if (itemExists(workNew))
                 QFile::remove(workNew);
+            if (recorded && logged)
+                filingRecord::drop(folders.machine);
+        } else if (recorded) {
+            // A failed filing took back what it could; the error step reports it.
+            filingRecord::drop(folders.machine);
         }
     }
     if (failed)

@@ -24,8 +24,9 @@
 class watchPass {
 public:
     // One log entry: the job's name, the message, the error flag and whether
-    // the entry goes to the log file.
-    using logSink = std::function<void(const QString &job, const QString &message, bool error, bool output)>;
+    // the entry goes to the log file. True when an entry for the log file
+    // reached it (always for one that does not go there).
+    using logSink = std::function<bool(const QString &job, const QString &message, bool error, bool output)>;
 
     watchPass(std::shared_ptr<watchClock> clock, std::shared_ptr<watchRunner> runner, logSink log,
               std::function<bool()> stopAsked);

@@ -18,12 +18,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QWidget;
+class runFiling;
 class cmykDisplayTransform;
 class pdfBuiltDocument;
 class pdfDocument;
@@ -109,6 +111,9 @@ public:
     virtual bool print(const saveRef &setting, bool flag, QWidget *parent);
     // Files the inputs in the stock and the watch folder's "旧版": codes 12, 51 and 8.
     virtual bool adjustLater(const QString &watchFolder);
+    // Told what the filing is about to do once its names are chosen, before
+    // anything is filed: the watch loop keeps a record of it.
+    std::function<void(const runFiling &)> beforeFiling;
 
     // The fourteen-digit local time of construction that names every temporary file.
     const QString &key() const { return uniqueKey; }

@@ -78,7 +78,7 @@ bool brenkObject::adjustLater(const QString &watchFolder)
     filing.newInput = inputfiles.value(1);
     filing.fileName = fileName();
     filing.fileExtension = fileExtension();
-    if (filing.adjustLater(watchFolder))
+    if (filing.adjustLater(watchFolder, beforeFiling))
         return true;
     error = filing.error;
     return false;

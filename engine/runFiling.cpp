@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <filesystem>
@@ -22,17 +23,17 @@ fs::path localPath(const QString &path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// The hidden name under which a file waits in its folder until it gets its own
-// name. An item already there is never ours to delete: it may be a file of the
-// folder, or the only copy left by a filing that was cut short, so a free name
-// is taken instead.
-QString waitingName(const QString &folder, const QString &name)
+// A hidden name of the folder that nothing bears yet nor is among `taken`.
+// An item already there is never ours to delete: it may be a file of the
+// folder, or the only copy left by a filing that was cut short.
+QString freeHiddenName(const QString &folder, const QStringList &taken = {})
 {
     const QDir dir(folder);
-    QString waiting = dir.filePath(QStringLiteral(".") + name + QStringLiteral(".filing"));
-    for (int64_t n = 2; itemExists(waiting); ++n)
-        waiting = dir.filePath(QStringLiteral(".") + name + u'.' + QString::number(n) + QStringLiteral(".filing"));
-    return waiting;
+    QString name;
+    do
+        name = runFiling::hiddenName(QStringLiteral(".filing"));
+    while (taken.contains(name) || itemExists(dir.filePath(name)));
+    return name;
 }
 
 bool insideFolder(const QString &canonical, const QString &folderCanonical)
@@ -56,13 +57,73 @@ QString runFiling::stockCopyName(const QDate &date, int64_t number, bool newVers
            (newVersion ? QStringLiteral("新版") : QStringLiteral("旧版")) + extension;
 }
 
-bool runFiling::adjustLater(const QString &watchFolder)
+QString runFiling::hiddenName(const QString &suffix)
+{
+    // Of fixed length, so that a file whose own name is as long as a name may
+    // be can still wait under it.
+    return QStringLiteral(".brenk-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) +
+           suffix;
+}
+
+bool runFiling::chooseNames(const QString &watchFolder)
+{
+    names = filingNames();
+    const QString oldFolder = QDir(watchFolder).filePath(QStringLiteral("旧版"));
+    names.waiting = freeHiddenName(oldFolder);
+    names.aside = freeHiddenName(oldFolder, {names.waiting});
+    if (!job->stockEnabled)
+        return true;
+    QString folder;
+    if (!pathExists(job->stockPath) || !stockChain(folder)) {
+        error = codeStockFailed;
+        return false;
+    }
+    names.stockFolder = folder;
+    const QDate day = date.isValid() ? date : QDate::currentDate();
+    const QDir stock(folder);
+    int64_t number = 1;
+    while (itemExists(stock.filePath(stockCopyName(day, number, false, fileExtension))) ||
+           itemExists(stock.filePath(stockCopyName(day, number, true, fileExtension))))
+        ++number;
+    for (int version = 0; version < 2; ++version)
+        names.stockCopies[version] = stockCopyName(day, number, version == 1, fileExtension);
+    names.stockWaiting[0] = freeHiddenName(folder);
+    names.stockWaiting[1] = freeHiddenName(folder, {names.stockWaiting[0]});
+    return true;
+}
+
+bool runFiling::adjustLater(const QString &watchFolder, const std::function<void(const runFiling &)> &beforeFiling)
+{
+    try {
+        if (!chooseNames(watchFolder))
+            return false;
+        if (beforeFiling)
+            beforeFiling(*this);
+    } catch (...) {
+        error = codeStockFailed;
+        return false;
+    }
+    return fileInputs(watchFolder, false);
+}
+
+bool runFiling::resume(const QString &watchFolder)
+{
+    if (fileInputs(watchFolder, true))
+        return true;
+    // The new input is back where it was, so the pair is inspected and filed
+    // again: the copies of this filing would stand for a filing that was not.
+    if (itemExists(newInput))
+        dropStockCopies();
+    return false;
+}
+
+bool runFiling::fileInputs(const QString &watchFolder, bool resuming)
 {
     // The watch loop runs filing from a timer, so nothing raised may leave it:
     // whatever is raised fails the step that was running.
     int64_t stage = codeStockFailed;
     try {
-        if (job->stockEnabled && !stockCopies())
+        if (job->stockEnabled && !stockCopies(resuming))
             return false;
         const QString oldFolder = QDir(watchFolder).filePath(QStringLiteral("旧版"));
         const bool removeOld = !job->leaveBefore;
@@ -85,7 +146,7 @@ bool runFiling::adjustLater(const QString &watchFolder)
         }
         const bool oldGoesLater = removeOld && oldName != newName;
         QString placed, displaced;
-        if (!moveNewFile(oldFolder, oldGoesLater, placed, displaced))
+        if (!moveNewFile(oldFolder, oldGoesLater, resuming, placed, displaced))
             return false;
         if (oldGoesLater) {
             stage = codeOldFileFailed;
@@ -107,26 +168,26 @@ bool runFiling::adjustLater(const QString &watchFolder)
     return false;
 }
 
-bool runFiling::stockCopies()
+bool runFiling::stockCopies(bool resuming)
 {
-    QString folder;
-    if (!pathExists(job->stockPath) || !stockChain(folder)) {
+    const QDir stock(names.stockFolder);
+    if (names.stockFolder.isEmpty() || !QFileInfo(names.stockFolder).isDir()) {
         error = codeStockFailed;
         return false;
     }
-    fileStockFolder = folder;
-    const QDate day = date.isValid() ? date : QDate::currentDate();
-    const QDir stock(folder);
-    int64_t number = 1;
-    while (itemExists(stock.filePath(stockCopyName(day, number, false, fileExtension))) ||
-           itemExists(stock.filePath(stockCopyName(day, number, true, fileExtension))))
-        ++number;
     const QString inputs[] = {oldInput, newInput};
     for (int version = 0; version < 2; ++version) {
-        const QString name = stockCopyName(day, number, version == 1, fileExtension);
-        const QString waiting = waitingName(folder, name);
+        const QString copy = stock.filePath(names.stockCopies[version]);
+        const QString waiting = stock.filePath(names.stockWaiting[version]);
+        if (resuming) {
+            // A copy that has its dated name is whole; one still waiting may not be.
+            if (itemExists(waiting))
+                removeFile(waiting);
+            if (itemExists(copy))
+                continue;
+        }
         // The copy waits under a hidden name, so a half-written copy never carries a dated name.
-        if (!copyFile(inputs[version], waiting) || !renameFile(waiting, stock.filePath(name))) {
+        if (!copyFile(inputs[version], waiting) || !renameFile(waiting, copy)) {
             if (itemExists(waiting))
                 removeFile(waiting);  // the half-written copy under the name just found free
             error = codeStockFailed;
@@ -134,6 +195,19 @@ bool runFiling::stockCopies()
         }
     }
     return true;
+}
+
+void runFiling::dropStockCopies()
+{
+    if (!job->stockEnabled || names.stockFolder.isEmpty())
+        return;
+    const QDir stock(names.stockFolder);
+    for (int version = 0; version < 2; ++version) {
+        for (const QString &name : {names.stockCopies[version], names.stockWaiting[version]}) {
+            if (!name.isEmpty() && itemExists(stock.filePath(name)))
+                removeFile(stock.filePath(name));
+        }
+    }
 }
 
 bool runFiling::stockChain(QString &folder)
@@ -191,32 +265,54 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
     return false;
 }
 
-bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, QString &placed, QString &displaced)
+bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool resuming, QString &placed,
+                            QString &displaced)
 {
-    const QString name = QFileInfo(newInput).fileName();
-    const QString target = QDir(oldFolder).filePath(name);
-    const QString waiting = waitingName(oldFolder, name);
+    const QDir old(oldFolder);
+    const QString target = old.filePath(QFileInfo(newInput).fileName());
+    const QString waiting = old.filePath(names.waiting);
+    const QString aside = old.filePath(names.aside);
     bool moved = false;
-    if (QFileInfo(oldFolder).isDir() && renameFile(newInput, waiting)) {
-        moved = true;
-        // While a later step may still fail, a file of the new input's name is
-        // set aside rather than replaced, so that it can be put back.
-        bool setAside = !keepDisplaced || !itemExists(target);
-        if (!setAside) {
-            const QString aside = waitingName(oldFolder, name);
-            setAside = renameFile(target, aside);
-            if (setAside)
-                displaced = aside;
-        }
-        if (setAside && replaceFile(waiting, target)) {
+    if (resuming) {
+        const bool inWork = itemExists(newInput);
+        if (inWork && itemExists(waiting)) {
+            removeFile(waiting);  // a move across volumes cut short: the new input is still whole
+        } else if (!inWork && !itemExists(waiting)) {
+            // Neither where it was nor waiting: the new file took its place.
+            if (!itemExists(target)) {
+                error = codeMoveFailed;
+                return false;
+            }
             placed = target;
+            if (itemExists(aside))
+                displaced = aside;
             return true;
         }
-        if (!displaced.isEmpty() && renameFile(displaced, target))
-            displaced.clear();
+        moved = !inWork;
+        if (itemExists(aside))
+            displaced = aside;
     }
-    if (moved)
-        renameFile(waiting, newInput);
+    if (!moved) {
+        if (!QFileInfo(oldFolder).isDir() || !renameFile(newInput, waiting)) {
+            error = codeMoveFailed;
+            return false;
+        }
+    }
+    // While a later step may still fail, a file of the new input's name is
+    // set aside rather than replaced, so that it can be put back.
+    bool setAside = !keepDisplaced || !itemExists(target);
+    if (!setAside) {
+        setAside = renameFile(target, aside);
+        if (setAside)
+            displaced = aside;
+    }
+    if (setAside && replaceFile(waiting, target)) {
+        placed = target;
+        return true;
+    }
+    if (!displaced.isEmpty() && renameFile(displaced, target))
+        displaced.clear();
+    renameFile(waiting, newInput);
     error = codeMoveFailed;
     return false;
 }

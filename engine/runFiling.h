@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // Filing of the two inputs after a completed run, as the job says: dated copies
 // of both in the stock folder, the old file removed from the watch folder's
@@ -16,6 +17,11 @@
 // "ABC.pdf" under "abc.pdf", and filing keeps both files and fails where it
 // cannot tell. The file operations are virtual so that a test can make any of
 // them fail.
+//
+// Every name a file waits under is chosen before anything is filed (names()),
+// and hidden of a fixed length whatever the file's own name, so that a record
+// of them lets a filing cut short by a kill be finished or taken back
+// (resume()).
 class runFiling {
 public:
     virtual ~runFiling() = default;
@@ -28,12 +34,41 @@ public:
     QDate date;              // the filing date; the current date when not set
     int64_t error = 0;       // 12, 51 or 8 after a failed filing
 
+    // The names a filing uses, fixed before it starts. The stock names are set
+    // only with stock copies; all are names within their folders.
+    struct filingNames {
+        QString stockFolder;      // the file stock folder, as the file system names it
+        QString stockCopies[2];   // the dated names of the old (0) and new (1) copies
+        QString stockWaiting[2];  // the hidden names the copies are written under
+        QString waiting;          // the hidden name the new file waits under in "旧版"
+        QString aside;            // the hidden name a file of the new input's name is kept under in "旧版"
+    };
+    filingNames names;
+
+    // Chooses the names of a filing into `watchFolder`: the stock folder chain
+    // (made where missing), the running number and the hidden names. False
+    // with `error` 12 when the stock folder cannot be used.
+    bool chooseNames(const QString &watchFolder);
+
     // Files the inputs for a watch folder: True when every step the job asks
-    // for is done; False with `error` set at the first step that fails.
-    bool adjustLater(const QString &watchFolder);
+    // for is done; False with `error` set at the first step that fails. The
+    // names are chosen afresh, and `beforeFiling` is told them before anything
+    // is filed.
+    bool adjustLater(const QString &watchFolder, const std::function<void(const runFiling &)> &beforeFiling = {});
+
+    // Finishes a filing with the chosen `names` that was cut short at any
+    // point: a step found done is not made again, a copy or a move found half
+    // made is made afresh. When a step fails what was made is taken back: the
+    // new input is where it was before the filing, the old file in "旧版"
+    // unless it was replaced already, and no copy of this filing stays in the
+    // stock folder. False with `error` set then.
+    bool resume(const QString &watchFolder);
+
+    // A hidden name of fixed length: "." + "brenk-" + 16 hex digits + `suffix`.
+    static QString hiddenName(const QString &suffix);
 
     // The folder that the last stock copies went into (empty before).
-    const QString &stockFolder() const { return fileStockFolder; }
+    const QString &stockFolder() const { return names.stockFolder; }
 
     // A name of the stock chain built from an outside file name: empty, "." and
     // ".." become "_", so no component leaves its parent.
@@ -69,14 +104,17 @@ private:
     // entries of their own names with their own file numbers.
     likeness compareItems(const QString &a, const QString &b);
 
-    bool stockCopies();
+    bool fileInputs(const QString &watchFolder, bool resuming);
+    bool stockCopies(bool resuming);
+    // Drops this filing's stock copies, made or half made.
+    void dropStockCopies();
     bool stockChain(QString &folder);
     bool oldFolderReady(const QString &oldFolder);
     // Deletes the old file from "旧版", never when it is the file just `placed` there.
     bool removeOldFile(const QString &oldFolder, const QString &placed);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.
-    bool moveNewFile(const QString &oldFolder, bool keepDisplaced, QString &placed, QString &displaced);
-
-    QString fileStockFolder;
+    // When `resuming`, a move found made is not made again.
+    bool moveNewFile(const QString &oldFolder, bool keepDisplaced, bool resuming, QString &placed,
+                     QString &displaced);
 };

@@ -379,7 +379,7 @@ TEST_F(watchLoop, sizeCheckSamplesSixTimesAgainstTheFirstLength)
 TEST_F(watchLoop, sizeCheckOnTheRealClockSeesAWriterStillAtWork)
 {
     watchPass real(std::make_shared<watchClock>(), runner,   // the server's own clock
-                   [](const QString &, const QString &, bool, bool) {}, [] { return false; });
+                   [](const QString &, const QString &, bool, bool) { return true; }, [] { return false; });
     put(QStringLiteral("slow.pdf"), "start");
     std::atomic<bool> writing = true;
     std::thread writer([&] {

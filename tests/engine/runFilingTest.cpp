@@ -20,23 +20,30 @@ const QDate filingDay(2024, 5, 1);
 const QDateTime oldModified(QDate(2023, 1, 2), QTime(3, 4, 5));
 const QDateTime newModified(QDate(2024, 4, 30), QTime(10, 11, 12));
 
-// Filing whose file operations fail on request: the n-th call (from 1) of a kind.
+// A kill as a filing meets it: the process is gone, nothing after it runs.
+struct filingKilled {};
+
+// Filing whose file operations fail on request: the n-th call (from 1) of a
+// kind. With `killing` the call is not made and the filing stops there, as a
+// kill stops it, a copy having written part of its file.
 class failingFiling : public runFiling {
 public:
     QString failKind;
     int failAt = 0;
+    bool killing = false;
 
-    void arm(const QString &kind, int at)
+    void arm(const QString &kind, int at, bool kill = false)
     {
         failKind = kind;
         failAt = at;
+        killing = kill;
         calls.clear();
     }
 
 protected:
     bool copyFile(const QString &from, const QString &to) override
     {
-        return !fails(QStringLiteral("copy")) && runFiling::copyFile(from, to);
+        return !fails(QStringLiteral("copy"), to) && runFiling::copyFile(from, to);
     }
     bool renameFile(const QString &from, const QString &to) override
     {
@@ -56,9 +63,18 @@ protected:
     }
 
 private:
-    bool fails(const QString &kind)
+    bool fails(const QString &kind, const QString &written = QString())
     {
-        return kind == failKind && ++calls[kind] == failAt;
+        if (kind != failKind || ++calls[kind] != failAt)
+            return false;
+        if (!killing)
+            return true;
+        if (!written.isEmpty()) {
+            QFile part(written);
+            if (part.open(QIODevice::WriteOnly))
+                part.write("o");
+        }
+        throw filingKilled();
     }
     std::map<QString, int> calls;
 };
@@ -608,6 +624,136 @@ TEST_F(runFilingTest, FilingOntoExfat)
     prepare(QStringLiteral("ABC.pdf"), QStringLiteral("abc.pdf"));
     write(oldFolder + QStringLiteral("/ABC.pdf"), "old", oldModified);
     expectCaseClashKeepsBoth(filing, watchOnVolume.path(), oldFolder + QStringLiteral("/ABC.pdf"));
+}
+
+TEST_F(runFilingTest, AFilingKilledAtAnyStepIsFinishedWhole)
+{
+    // Stock copies, the old file removed, the new one moved into "旧版"; with
+    // `earlier` "旧版" also holds an earlier file of the new input's name.
+    struct row {
+        const char *what;
+        const char *kind;   // the call the kill comes at; none: killed before the first, or not at all
+        int at;
+        bool earlier;
+    };
+    const row rows[] = {
+        {"before anything was filed", "", 0, false},
+        {"in the old copy", "copy", 1, false},
+        {"before the old copy is named", "rename", 1, false},
+        {"in the new copy", "copy", 2, false},
+        {"before the new copy is named", "rename", 2, false},
+        {"after the stock copies, before the hidden move", "rename", 3, false},
+        {"after the hidden move", "replace", 1, false},
+        {"after the earlier file was set aside", "replace", 1, true},
+        {"after the replace", "remove", 1, false},
+        {"after the replace, the earlier file aside", "remove", 1, true},
+        {"before the earlier file is dropped", "remove", 2, true},
+        {"after the whole filing", "", -1, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        if (r.earlier)
+            write(inOld(QStringLiteral("A123_v2.pdf")), "earlier", oldModified);
+        flags(true, false, true);
+        if (r.at == 0) {
+            ASSERT_TRUE(filing.chooseNames(watch()));
+        } else {
+            filing.arm(QString::fromUtf8(r.kind), r.at, true);
+            EXPECT_EQ(filing.adjustLater(watch()), r.at < 0);
+        }
+        runFiling again;
+        again.job = filing.job;
+        again.oldInput = filing.oldInput;
+        again.newInput = filing.newInput;
+        again.names = filing.names;
+        ASSERT_TRUE(again.resume(watch())) << again.error;
+        EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)新版.pdf", "stock/A123_v2/2024-05-01(1)旧版.pdf",
+                                           "watch/旧版/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+        EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+        EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"))), "old");
+        EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)新版.pdf"))), "new");
+        for (const char *folder : {"stock", "watch", "work"})
+            QDir(path(QString::fromUtf8(folder))).removeRecursively();
+        filing.arm(QString(), 0);
+    }
+}
+
+TEST_F(runFilingTest, AResumedFilingThatFailsIsTakenBackWhole)
+{
+    struct row {
+        const char *what;
+        const char *killKind;
+        int killAt;
+        const char *failKind;   // on resuming
+        int failAt;
+        int64_t code;
+    };
+    const row rows[] = {
+        {"new copy fails after the old one was named", "rename", 2, "copy", 1, 12},
+        {"new file not put in place after the hidden move", "replace", 1, "replace", 1, 8},
+        {"old file not removed after the replace", "remove", 1, "remove", 1, 51},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        flags(true, false, true);
+        filing.arm(QString::fromUtf8(r.killKind), r.killAt, true);
+        EXPECT_FALSE(filing.adjustLater(watch()));
+        failingFiling again;
+        again.job = filing.job;
+        again.oldInput = filing.oldInput;
+        again.newInput = filing.newInput;
+        again.names = filing.names;
+        again.arm(QString::fromUtf8(r.failKind), r.failAt);
+        EXPECT_FALSE(again.resume(watch()));
+        EXPECT_EQ(again.error, r.code);
+        // Both inputs where they were before the filing, and no copy of it in the stock.
+        EXPECT_EQ(allFiles(), (QStringList{"watch/旧版/A123_v1.pdf", "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+        EXPECT_EQ(read(filing.newInput), "new");
+        EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old");
+        for (const char *folder : {"stock", "watch", "work"})
+            QDir(path(QString::fromUtf8(folder))).removeRecursively();
+        filing.arm(QString(), 0);
+    }
+}
+
+TEST_F(runFilingTest, NamesOfTheLongestLegalLengthAreFiled)
+{
+    // 83 characters of three bytes, two of one and ".pdf": 255 bytes.
+    const QString newName = QString(83, QChar(0x3042)) + QStringLiteral("ab.pdf");
+    const QString oldName = QString(83, QChar(0x3044)) + QStringLiteral("ab.pdf");
+    ASSERT_EQ(QFile::encodeName(newName).size(), 255);
+    struct row {
+        const char *what;
+        QString oldName;
+        bool earlier;   // "旧版" holds an earlier file of the new input's name
+    };
+    const row rows[] = {
+        {"one name", newName, false},
+        {"two names, an earlier file of the new name set aside", oldName, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        for (const char *file : {"watch/旧版/A123_v1.pdf", "work/old/A123_v1.pdf", "work/new/A123_v2.pdf"})
+            QFile::remove(path(QString::fromUtf8(file)));
+        prepare(r.oldName, newName);
+        if (r.earlier)
+            write(inOld(newName), "earlier", oldModified);
+        flags(true, false, true);
+        ASSERT_TRUE(filing.adjustLater(watch())) << filing.error;
+        const QString stock = QStringLiteral("stock/") + QFileInfo(newName).completeBaseName() + u'/';
+        QStringList expected = {QStringLiteral("watch/旧版/") + newName, QStringLiteral("work/old/") + r.oldName,
+                                stock + QStringLiteral("2024-05-01(1)旧版.pdf"),
+                                stock + QStringLiteral("2024-05-01(1)新版.pdf")};
+        expected.sort();
+        EXPECT_EQ(allFiles(), expected);
+        EXPECT_EQ(read(inOld(newName)), "new");
+        QDir(watch()).removeRecursively();
+        QDir(path(QStringLiteral("work"))).removeRecursively();
+        QDir(path(QStringLiteral("stock"))).removeRecursively();
+    }
 }
 
 TEST(runFilingNames, SafeComponentsAndCopyNames)

@@ -82,7 +82,7 @@ windowWatch::windowWatch(std::shared_ptr<watchClock> givenClock, std::shared_ptr
       clock(givenClock ? std::move(givenClock) : std::make_shared<watchClock>()),
       pass(clock, givenRunner ? std::move(givenRunner) : std::make_shared<monitorRunner>(this),
            [this](const QString &job, const QString &message, bool error, bool output) {
-               appendLog(job, message, error, output);
+               return appendLog(job, message, error, output);
            },
            [this] { return stopButton->isChecked(); })
 {
@@ -509,10 +509,10 @@ void windowWatch::listLogUpdate()
     }
 }
 
-void windowWatch::appendLog(const QString &job, const QString &message, bool error, bool output)
+bool windowWatch::appendLog(const QString &job, const QString &message, bool error, bool output)
 {
     if (!core())
-        return;
+        return false;
     auto entry = std::make_shared<logObject>();
     entry->date = dateString(clock->now());
     entry->job = job;
@@ -523,14 +523,14 @@ void windowWatch::appendLog(const QString &job, const QString &message, bool err
     logDates.push_back(logDateOf(*entry));
     // On the disk at once, so that a run that never closes the window keeps its
     // outcomes; the close still writes the list as a whole. A failure is not reported.
-    if (output)
-        logStore()->logAppend(entry, QString());
+    const bool written = !output || logStore()->logAppend(entry, QString());
 
     QTreeWidgetItem *row = logRow(*entry);
     logList->addTopLevelItem(row);
     logList->setCurrentItem(row);
     logList->scrollToItem(row, QAbstractItemView::PositionAtTop);
     removeLog();
+    return written;
 }
 
 std::unique_ptr<settingsIO> windowWatch::logStore() const

@@ -97,7 +97,8 @@ public:
 
     // One log entry: appended to the log, to the log file when it is to be
     // kept, and to the list, shown, and the entries grown too old dropped.
-    void appendLog(const QString &job, const QString &message, bool error, bool output);
+    // False when an entry to be kept did not reach the log file.
+    bool appendLog(const QString &job, const QString &message, bool error, bool output);
     // The information line, repainted at once.
     void infoChange(const QString &text);
     void listJobUpdate();

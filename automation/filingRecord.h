@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/runFiling.h"
+#include "shared/logObject.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What a filing is about to do and the entry that tells its outcome, kept in
+// this machine's work folder of a watch folder from just before the filing
+// until the entry is in the log file. A server killed in between finds it at
+// its next pass, before the work folder is touched, and finishes the filing or
+// takes it back and logs the outcome once (recover()).
+struct filingRecord {
+    // The job's filing options.
+    bool stockEnabled = false;
+    bool leaveBefore = false;
+    bool updateBefore = false;
+    // The inputs' names in the work folders "旧版" and "新版".
+    QString oldName;
+    QString newName;
+    runFiling::filingNames names;
+    // The entry to log once the filing is done: job, message, and the date
+    // text of the moment before the filing, which the entry's own date is not
+    // before.
+    QString job;
+    QString message;
+    QString date;
+
+    // The record's name inside the machine folder.
+    static inline const QString fileName = QStringLiteral(".filing");
+
+    static filingRecord of(const runFiling &filing, const QString &job, const QString &message,
+                           const QString &date);
+
+    // Written and synced under a temporary name beside it, then put in place
+    // in one step, so that the name holds a whole record or none.
+    bool write(const QString &machineFolder) const;
+    enum class found { none, whole, unreadable };
+    static found read(const QString &machineFolder, filingRecord &record);
+    // Removes the record, and what a write cut short left beside it.
+    static bool drop(const QString &machineFolder);
+
+    // What recover() did with a record it found.
+    enum class recovery {
+        none,        // there was none, or it could not be read: the filing had not started
+        finished,    // the pair is filed whole and its entry logged (or in the log's list)
+        takenBack,   // the new input is back in the work folder "新版", to go back to "新版"
+        stuck,       // a file could be put neither in place nor back and waits under a hidden name;
+                     // the record is kept and the work folder must stay as it is
+    };
+    // Finishes or takes back the filing that the machine folder's record
+    // names, in the watch folder `watch` with the work folders "旧版" and
+    // "新版" and the job's stock folder, and appends its entry through
+    // `logEntry` unless `logs` holds it already. The record is dropped once
+    // nothing of it is left to do.
+    static recovery recover(const QString &watch, const QString &machineFolder, const QString &workOld,
+                            const QString &workNew, const QString &stockPath, const std::vector<logRef> &logs,
+                            const std::function<bool(const QString &job, const QString &message)> &logEntry);
+};
