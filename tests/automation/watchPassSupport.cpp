@@ -217,6 +217,7 @@ watchPass &watchPassTest::watcher()
             clock, runner,
             [this](const QString &job, const QString &message, bool error, bool output) {
                 appendLog(job, message, error, output);
+                return true;
             },
             [this] { return stopAsked; });
     }

@@ -15,7 +15,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +103,73 @@ TEST_F(watchWindow, entriesToKeepReachTheLogFileAsTheyAreMadeAndTheCloseWritesTh
     EXPECT_EQ(window().logWriteError(), 0);
     EXPECT_EQ(read(logFile), (earlier->date + QStringLiteral(",,read at start,1\r\n")).toUtf8() + line)
         << "the close did not write the list as it stands";
+}
+
+// What the process writes to standard error while the object lives.
+class standardErrorCapture {
+public:
+    standardErrorCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        file.open();
+        ::dup2(file.handle(), 2);
+    }
+    ~standardErrorCapture() { restore(); }
+    QString said()
+    {
+        restore();
+        file.seek(0);
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+// A log file that takes no outcome is told of in red, and on standard error as
+// every red entry is, once until a write has worked again.
+TEST_F(watchWindow, aLogFileThatCannotBeWrittenIsToldOnceUntilItWorksAgain)
+{
+    const QString logFile = path(QStringLiteral("data/brenkline/brenkline2_logs.plist"));
+    window();
+    standardErrorCapture standardError;
+    auto outcome = [&](int n) {
+        return window().appendLog(QStringLiteral("週刊誌"), QStringLiteral("[doc%1] 検版完了").arg(n), false, true);
+    };
+    const QString told = QStringLiteral("ログファイル「") + logFile +
+                         QStringLiteral("」に書き込めません（同じ名前のフォルダがあります）。処理結果がログファイルに記録されていません");
+    ASSERT_TRUE(QDir().mkpath(logFile));
+    EXPECT_FALSE(outcome(1));
+    EXPECT_FALSE(outcome(2));
+    EXPECT_EQ(rows(), (QStringList{"[doc1] 検版完了", told, "[doc2] 検版完了"}));
+    EXPECT_EQ(window().listLog()->topLevelItem(1)->foreground(2).color(), QColor(250, 50, 50));
+    EXPECT_FALSE(core()->logs[1]->output);
+
+    ASSERT_TRUE(QDir().rmdir(logFile));
+    EXPECT_TRUE(outcome(3));
+    EXPECT_TRUE(window().appendLog(QString(), QStringLiteral("監視処理を開始"), false, false));
+    ASSERT_TRUE(QFile::remove(logFile));
+    ASSERT_TRUE(QDir().mkpath(logFile));
+    EXPECT_FALSE(outcome(4));
+    EXPECT_EQ(rows().count(told), 2) << rows().join(u'\n').toStdString();
+    EXPECT_EQ(rows().size(), 7);
+
+    // A folder check's entry, for the screen only, reaches the journal all the same.
+    window().appendLog(QStringLiteral("週刊誌"), QStringLiteral("保存フォルダが見つかりませんでした"), true, false);
+    const QString date = dateString(clock->current);
+    EXPECT_EQ(standardError.said(), date + u' ' + told + u'\n' + date + u' ' + told + u'\n' + date +
+                                        QStringLiteral(" 週刊誌: 保存フォルダが見つかりませんでした\n"));
 }
 
 TEST_F(watchWindow, logListLooksAsDesignedAndNeverSorts)
