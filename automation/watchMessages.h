@@ -56,8 +56,8 @@ inline QString machineKeyFromMachineId(const QString &key)
 // The log file cannot take an outcome: told once, and again only after a write worked in between.
 inline QString logFileUnwritable(const QString &file, const QString &reason)
 {
-    return QStringLiteral("ログファイル「") + file + QStringLiteral("」に書き込めません（") + reason +
-           QStringLiteral("）。処理結果がログファイルに記録されていません");
+    return QStringLiteral("ログファイルに書き込めません（") + reason +
+           QStringLiteral("）。処理結果がログファイルに記録されていません：") + file;
 }
 inline const QString logFileIsFolder = QStringLiteral("同じ名前のフォルダがあります");
 inline const QString logFileNotPermitted = QStringLiteral("書き込み権限がありません");

@@ -147,8 +147,9 @@ TEST_F(watchWindow, aLogFileThatCannotBeWrittenIsToldOnceUntilItWorksAgain)
     auto outcome = [&](int n) {
         return window().appendLog(QStringLiteral("週刊誌"), QStringLiteral("[doc%1] 検版完了").arg(n), false, true);
     };
-    const QString told = QStringLiteral("ログファイル「") + logFile +
-                         QStringLiteral("」に書き込めません（同じ名前のフォルダがあります）。処理結果がログファイルに記録されていません");
+    const QString told =
+        QStringLiteral("ログファイルに書き込めません（同じ名前のフォルダがあります）。処理結果がログファイルに記録されていません：") +
+        logFile;
     ASSERT_TRUE(QDir().mkpath(logFile));
     EXPECT_FALSE(outcome(1));
     EXPECT_FALSE(outcome(2));
