@@ -1,6 +1,7 @@
 #include "app/splashLoader.h"
 
 #include "platform/pdf/pdfLibrary.h"
+#include "settings/logEcho.h"
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "shared/fileItems.h"
@@ -41,16 +42,20 @@ void splashLoader::load()
     show(0);
     const std::unique_ptr<settingsIO> store = makeStore();
     show(1);
-    store->appInput(state.config, QString());
+    // A damaged file leaves the defaults: no automatic start, 10 days of log.
+    if (!store->appInput(state.config, QString()) &&
+        (store->error == settingsIO::errorDocument || store->error == settingsIO::errorFile))
+        preferences = keepUnreadable(settingsIO::preferencesFileName);
     show(2);
     if (!store->jobsInput(state.jobs, state.jobsVersion, QString(), false)) {
-        keepUnreadableJobs(store->error);
+        if (store->error != settingsIO::errorMissing)
+            jobs = keepUnreadable(settingsIO::jobsFileName);
         legacyInput(*store);
     }
     show(3);
     store->logInput(state.logs, state.config, QString());
-    // After the log read, which replaces the entries, so the note is kept.
-    logKeptJobs();
+    // After the log read, which replaces the entries, so the notes are kept.
+    logKeptFiles(*store);
     show(4);
     startDynaPDF();
     show(5);
@@ -94,35 +99,49 @@ void splashLoader::legacyInput(settingsIO &store)
     Q_UNUSED(store);
 }
 
-void splashLoader::keepUnreadableJobs(int64_t code)
+splashLoader::keptFile splashLoader::keepUnreadable(const char *fileName)
 {
-    if (code == settingsIO::errorMissing)
-        return;
+    keptFile kept;
     const QString folder = core()->applicationDateFolder();
-    const QString file = QDir(folder).filePath(QString::fromLatin1(settingsIO::jobsFileName));
+    const QString file = QDir(folder).filePath(QString::fromLatin1(fileName));
     const QFileInfo info(file);
     if (info.isSymLink() || !info.isFile())
-        return;
-    // The job list would be saved over the file; a dated copy keeps what the user had.
+        return kept;
+    // The file would be saved over; a dated copy keeps what the user had.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = info.completeBaseName() + QStringLiteral("_unreadable_") + stamp;
     QString copy = QDir(folder).filePath(base + QStringLiteral(".plist"));
     for (int n = 2; itemExists(copy); ++n)
         copy = QDir(folder).filePath(base + QStringLiteral("_%1.plist").arg(n));
     if (QFile::copy(file, copy))
-        keptJobs = QDir::toNativeSeparators(copy);
+        kept.copy = QDir::toNativeSeparators(copy);
     else
-        unkeptJobs = QDir::toNativeSeparators(file);
+        kept.uncopied = QDir::toNativeSeparators(file);
+    return kept;
 }
 
-void splashLoader::logKeptJobs()
+void splashLoader::logKeptFiles(settingsIO &store)
 {
-    if (keptJobs.isEmpty() && unkeptJobs.isEmpty())
-        return;
-    auto entry = std::make_shared<logObject>();
-    entry->error = true;
-    entry->message = !keptJobs.isEmpty()
-        ? QStringLiteral("ジョブ設定ファイルを読み込めませんでした。元のファイルを %1 に保存しました").arg(keptJobs)
-        : QStringLiteral("ジョブ設定ファイルを読み込めませんでした。控えも保存できませんでした（%1）").arg(unkeptJobs);
-    core()->logs.push_back(entry);
+    const struct {
+        const keptFile &file;
+        QString kept, uncopied;
+    } notes[] = {
+        {preferences,
+         QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。元のファイルを %1 に保存しました"),
+         QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。控えも保存できませんでした（%1）")},
+        {jobs, QStringLiteral("ジョブ設定ファイルを読み込めませんでした。元のファイルを %1 に保存しました"),
+         QStringLiteral("ジョブ設定ファイルを読み込めませんでした。控えも保存できませんでした（%1）")},
+    };
+    for (const auto &note : notes) {
+        if (note.file.copy.isEmpty() && note.file.uncopied.isEmpty())
+            continue;
+        auto entry = std::make_shared<logObject>();
+        entry->error = true;
+        entry->message = !note.file.copy.isEmpty() ? note.kept.arg(note.file.copy) : note.uncopied.arg(note.file.uncopied);
+        core()->logs.push_back(entry);
+        // In the file at once, as the window's entries are: a server killed before
+        // it closes keeps the note too, and the journal of one without a display.
+        store.logAppend(entry, QString());
+        echoToStandardError(*entry);
+    }
 }

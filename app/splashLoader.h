@@ -11,7 +11,8 @@ class settingsIO;
 // The loading the start-up window does in its first tick, on the application
 // state `core`: the first-start copy of an earlier installation's settings, the
 // preferences, jobs and log through one settings store, and the start of the
-// PDF library, each announced by a status line. Nothing that fails is shown.
+// PDF library, each announced by a status line. A jobs or preferences file that
+// is there but cannot be read is copied aside and told of in the log.
 class splashLoader {
 public:
     // The status lines, in the order they are shown.
@@ -38,14 +39,22 @@ public:
     // Starts the PDF library with the start-up file of the data folder.
     void startDynaPDF();
     // Where an unreadable jobs file was copied aside in this loading; empty when none.
-    const QString &jobsCopy() const { return keptJobs; }
+    const QString &jobsCopy() const { return jobs.copy; }
+    // The same for an unreadable preferences file, whose defaults were used.
+    const QString &preferencesCopy() const { return preferences.copy; }
 
 private:
+    // A settings file that could not be read, copied aside before anything is saved over it.
+    struct keptFile {
+        QString copy;
+        QString uncopied;   // the file, when it could not be copied aside
+    };
     void legacyInput(settingsIO &store);
-    void keepUnreadableJobs(int64_t code);
-    void logKeptJobs();
+    static keptFile keepUnreadable(const char *fileName);
+    // The notes of the files copied aside: in the log and its file, and on standard error.
+    void logKeptFiles(settingsIO &store);
     void show(int line);
 
-    QString keptJobs;
-    QString unkeptJobs;   // a jobs file that could not be read nor copied aside
+    keptFile jobs;
+    keptFile preferences;
 };

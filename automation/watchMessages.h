@@ -56,6 +56,16 @@ inline QString machineKeyFromMachineId(const QString &key)
     return QStringLiteral("ネットワークアドレスが見つからないため、作業フォルダ名「") + key +
            QStringLiteral("」をマシンIDから作りました");
 }
+// The log file cannot take an outcome: told once, and again only after a write worked in between.
+inline QString logFileUnwritable(const QString &file, const QString &reason)
+{
+    return QStringLiteral("ログファイルに書き込めません（") + reason +
+           QStringLiteral("）。処理結果がログファイルに記録されていません：") + file;
+}
+inline const QString logFileIsFolder = QStringLiteral("同じ名前のフォルダがあります");
+inline const QString logFileNotPermitted = QStringLiteral("書き込み権限がありません");
+inline const QString logFileNoDataFolder = QStringLiteral("データフォルダがありません");
+inline const QString logFileWriteFailed = QStringLiteral("ディスクの空きが足りないか、書き込みに失敗しました");
 inline const QString closeSelfFirst =
     QStringLiteral("自動検版を実行するには手動検版ウィンドウを閉じる必要があります。");
 

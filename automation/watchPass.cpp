@@ -112,6 +112,9 @@ QString nameInAnotherForm(const QString &folder, const QString &name)
     return {};
 }
 
+// The pause after each pair inspected, failed or put back.
+constexpr double pauseAfterPairSeconds = 0.5;
+
 // A file still being written is passed by silently this long, then told of once.
 constexpr qint64 unsettledNoticeSeconds = 10 * 60;
 
@@ -652,8 +655,7 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     if (failed && isReadFailure(engine->error) && stillBeingWritten(workNew, *seen, oldPath, oldSeen) &&
         putBackUnjudged(job, folders, workNew, newPath)) {
         engine.reset();
-        clock->turn();
-        return stopAsked() ? pairEnd::stop : pairEnd::next;
+        return pauseAfterPair();
     }
     unjudgedLogged.remove(newPath);
     if (!failed) {
@@ -683,7 +685,14 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     if (failed)
         errorStep(job, folders, *engine, workNew);
     engine.reset();
-    clock->turn();
+    return pauseAfterPair();
+}
+
+watchPass::pairEnd watchPass::pauseAfterPair()
+{
+    // The run monitor keeps the main window from the operator while a pair is
+    // inspected: this pause, with the monitor closed, is when "停止" is pressed.
+    clock->wait(pauseAfterPairSeconds);
     return stopAsked() ? pairEnd::stop : pairEnd::next;
 }
 

@@ -24,8 +24,7 @@
 class watchPass {
 public:
     // One log entry: the job's name, the message, the error flag and whether
-    // the entry goes to the log file. True when an entry for the log file
-    // reached it (always for one that does not go there).
+    // the entry goes to the log file; false when it was to go there and did not.
     using logSink = std::function<bool(const QString &job, const QString &message, bool error, bool output)>;
 
     watchPass(std::shared_ptr<watchClock> clock, std::shared_ptr<watchRunner> runner, logSink log,
@@ -94,6 +93,8 @@ private:
     // `seen` is what the size check saw of the new file, null when it did not pass.
     pairEnd inspectPair(const jobRef &job, const watchFolders &folders, const QString &oldPath,
                         const QString &newPath, const settledFile *seen);
+    // The pause after a pair, then the look at the stop.
+    pairEnd pauseAfterPair();
     void errorStep(const jobObject &job, const watchFolders &folders, brenkObject &engine,
                    const QString &newFile);
     // Whether the new work file or the old file has changed since it was

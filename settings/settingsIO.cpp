@@ -99,8 +99,12 @@ bool settingsIO::jobsInput(std::vector<jobRef> &jobs, int64_t version, const QSt
         error = errorFile;
         return false;
     }
-    if (isEmptyText(bytes))
-        return true;
+    // The writer never leaves a jobs file without a document: an empty one is a
+    // write cut short, or a disk that lost it, not a list without jobs.
+    if (isEmptyText(bytes)) {
+        error = errorDocument;
+        return false;
+    }
 
     std::vector<jobRef> read;
     const int64_t code = readJobsText(bytes, version, environment.sizes, read);

@@ -2,7 +2,27 @@
 #include "settings/detail/xmlText.h"
 #include "settings/settingsIO.h"
 
+#include <QRegularExpression>
+
 namespace settingsDetail {
+
+namespace {
+
+// The numbers the writer writes; a fraction (hand-edited) reads cut toward zero.
+bool isNumberText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+bool isFlagText(const QString &text)
+{
+    const QString upper = text.toUpper();
+    return upper == QLatin1String("1") || upper == QLatin1String("0") || upper == QLatin1String("TRUE") ||
+           upper == QLatin1String("FALSE");
+}
+
+} // namespace
 
 QByteArray buildPreferencesText(const configObject &config)
 {
@@ -26,11 +46,18 @@ int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_
         int64_t readVersion = version;
         for (const pugi::xpath_node &root : document.select_nodes("root")) {
             for (pugi::xml_node child : root.node().children()) {
+                // A value that is not of its kind would be read as 0 or "off" without a
+                // word (a headless server would then never start watching): the file is
+                // damaged, as one cut short is.
+                const bool number = sameName(child.name(), "version") || sameName(child.name(), "log_date");
+                const bool flag = sameName(child.name(), "auto_start");
+                if ((number && !isNumberText(elementText(child))) || (flag && !isFlagText(elementText(child))))
+                    return settingsIO::errorDocument;
                 if (sameName(child.name(), "version"))
                     readVersion = elementInteger(child);
                 else if (sameName(child.name(), "log_date"))
                     read.logDate = elementInteger(child);
-                else if (sameName(child.name(), "auto_start"))
+                else if (flag)
                     read.autoStart = elementFlag(child);
             }
         }

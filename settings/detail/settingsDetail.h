@@ -59,7 +59,9 @@ bool adjustmentJobs(std::vector<jobRef> &jobs, int64_t version, const std::vecto
 
 QByteArray buildPreferencesText(const configObject &config);
 // Fills `config` from a preferences document; `version` becomes the document's when it
-// has one. Returns 0 or errorDocument.
+// has one. Returns 0, or errorDocument for a document that does not parse or holds a
+// "version" or "log_date" that is no number or an "auto_start" that is no flag ("1", "0",
+// "true", "false" in any letter case); then `config` and `version` are left as they were.
 int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version);
 // Preferences without a version keep the log 10 days.
 bool adjustmentConfig(configObject &config, int64_t version);

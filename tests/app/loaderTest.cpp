@@ -92,53 +92,83 @@ TEST(splashLoader, firstStartCopiesTheEarlierSettingsFilesWhichAreThenLoaded)
     EXPECT_EQ(appDataFixture::readFile(QDir(data.dataFolder()).filePath("BRENKLINE_notes.txt")), "capitals");
 }
 
-TEST(splashLoader, unreadableJobsFileIsCopiedAsideAndLoggedAndLeftAsItWas)
+// A settings file that is there but cannot be read is copied aside before
+// anything is saved over it, told of in red in the log and its file at once,
+// and the defaults are used: 10 days of log and no automatic start.
+TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
 {
+    const QByteArray goodPreferences = "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows"
+                                       "</target_os><log_date>30</log_date><auto_start>1</auto_start></root>";
     struct {
         const char *name;
-        QByteArray jobsFile;
+        const char *fileName;
+        QByteArray bytes;
         bool kept;
     } cases[] = {
-        {"not XML", "this is no job list", true},
-        {"another system's list",
+        {"jobs not XML", settingsIO::jobsFileName, "this is no job list", true},
+        {"another system's list", settingsIO::jobsFileName,
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><version>24</version><target_os>macintosh</target_os></root>\n",
          true},
-        {"no jobs file at all", {}, false},
+        {"jobs file of no bytes", settingsIO::jobsFileName, "", true},
+        {"no jobs file at all", settingsIO::jobsFileName, {}, false},
+        {"preferences cut short", settingsIO::preferencesFileName, goodPreferences.left(70), true},
+        {"preferences not XML", settingsIO::preferencesFileName, "log_date=30", true},
+        {"auto_start yes", settingsIO::preferencesFileName,
+         QByteArray(goodPreferences).replace("<auto_start>1<", "<auto_start>yes<"), true},
+        {"preferences of no bytes", settingsIO::preferencesFileName, "", true},
+        {"no preferences file at all", settingsIO::preferencesFileName, {}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         appDataFixture data;
-        const QString jobs = QDir(data.dataFolder()).filePath(QString::fromLatin1(settingsIO::jobsFileName));
+        const QDir folder(data.dataFolder());
+        const QString file = folder.filePath(QString::fromLatin1(c.fileName));
         // The log read replaces the entries; the note must come after it.
         auto earlier = std::make_shared<logObject>();
         earlier->message = QStringLiteral("前回の記録");
         QDir().mkpath(data.dataFolder());
         ASSERT_TRUE(settingsIO().logOutput({earlier}, core()->config, QString()));
-        if (!c.jobsFile.isNull())
-            appDataFixture::writeFile(jobs, c.jobsFile);
+        ASSERT_TRUE(settingsIO().JobsOutput({namedJob(QStringLiteral("週刊誌"))}, QString()));
+        appDataFixture::writeFile(folder.filePath(QString::fromLatin1(settingsIO::preferencesFileName)), goodPreferences);
+        QFile::remove(file);
+        if (!c.bytes.isNull())
+            appDataFixture::writeFile(file, c.bytes);
 
         splashLoader loader;
         loader.load();
 
-        EXPECT_TRUE(core()->jobs.empty());
-        const QStringList copies = QDir(data.dataFolder()).entryList({"brenkline2_jobs_unreadable_*.plist"}, QDir::Files);
+        const bool preferences = QLatin1String(c.fileName) == QLatin1String(settingsIO::preferencesFileName);
+        EXPECT_EQ(core()->jobs.size(), preferences ? 1u : 0u);
+        EXPECT_EQ(core()->config->logDate, preferences ? 10 : 30);
+        EXPECT_EQ(core()->config->autoStart, !preferences);
+        const QString pattern = QFileInfo(file).completeBaseName() + QStringLiteral("_unreadable_*.plist");
+        const QStringList copies = folder.entryList({pattern}, QDir::Files);
+        const QString reported = preferences ? loader.preferencesCopy() : loader.jobsCopy();
         if (!c.kept) {
             EXPECT_TRUE(copies.isEmpty());
-            EXPECT_TRUE(loader.jobsCopy().isEmpty());
+            EXPECT_TRUE(reported.isEmpty());
             for (const logRef &entry : core()->logs)
                 EXPECT_FALSE(entry->error);
             continue;
         }
         ASSERT_EQ(copies.size(), 1);
-        const QString copy = QDir(data.dataFolder()).filePath(copies.front());
-        EXPECT_EQ(appDataFixture::readFile(copy), c.jobsFile);
-        EXPECT_EQ(appDataFixture::readFile(jobs), c.jobsFile) << "the jobs file itself was changed";
-        EXPECT_EQ(QDir::toNativeSeparators(copy), loader.jobsCopy());
+        const QString copy = folder.filePath(copies.front());
+        EXPECT_EQ(appDataFixture::readFile(copy), c.bytes);
+        EXPECT_EQ(appDataFixture::readFile(file), c.bytes) << "the file itself was changed";
+        EXPECT_EQ(QDir::toNativeSeparators(copy), reported);
         ASSERT_FALSE(core()->logs.empty());
         const logRef note = core()->logs.back();
         EXPECT_TRUE(note->error);
         EXPECT_TRUE(note->output) << "the note must reach the log file";
         EXPECT_TRUE(note->message.contains(copies.front())) << note->message.toStdString();
+        EXPECT_TRUE(note->message.startsWith(preferences ? QStringLiteral("アプリケーション設定ファイル")
+                                                         : QStringLiteral("ジョブ設定ファイル")));
+        // In the file before any window closes, after what was there.
+        std::vector<logRef> onDisk;
+        ASSERT_TRUE(settingsIO().logInput(onDisk, core()->config, QString()));
+        ASSERT_EQ(onDisk.size(), 2u);
+        EXPECT_EQ(onDisk[0]->message, earlier->message);
+        EXPECT_EQ(onDisk[1]->message, note->message);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/appVersion.h"
 #include "app/serverHome.h"
 #include "shared/coreObject.h"
+#include "shared/dateText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -310,6 +311,74 @@ TEST_F(serverWatch, aMachineKeyMadeFromTheMachineIdIsLoggedOnceAtStart)
     ASSERT_EQ(told().size(), 1) << loggedEntries(config).join(u'\n').toStdString();
     EXPECT_TRUE(told()[0].startsWith(QStringLiteral(" ネットワークアドレスが見つからないため、作業フォルダ名「machine")))
         << told()[0].toStdString();
+}
+
+// A settings file the server cannot read is kept under another name and told
+// of in the log file and on standard error as the server starts, and the server
+// runs on the defaults: 10 days of log and no automatic start. A jobs file of no
+// bytes is such a file, not a list without jobs.
+TEST_F(serverWatch, aDamagedSettingsFileIsKeptAsideAndToldOfAndTheDefaultsServe)
+{
+    const QByteArray preferencesText = "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows"
+                                       "</target_os><log_date>30</log_date><auto_start>1</auto_start></root>";
+    const struct {
+        const char *what;
+        const char *file;
+        QByteArray bytes;
+    } damages[] = {
+        {"preferences cut short", settingsIO::preferencesFileName, preferencesText.left(64)},
+        {"preferences not XML", settingsIO::preferencesFileName, "log_date=30\nauto_start=1\n"},
+        {"auto_start yes", settingsIO::preferencesFileName,
+         QByteArray(preferencesText).replace("<auto_start>1<", "<auto_start>yes<")},
+        {"jobs file of no bytes", settingsIO::jobsFileName, ""},
+    };
+    auto everything = std::make_shared<configObject>();
+    everything->logDate = 1000;
+    for (const auto &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const bool preferences = QLatin1String(damage.file) == QLatin1String(settingsIO::preferencesFileName);
+        QTemporaryDir userHome;
+        const serverHome user(userHome.path());
+        auto config = std::make_shared<configObject>();
+        config->autoStart = true;
+        config->logDate = 30;
+        ASSERT_TRUE(user.writeSettings({user.watchJob()}, config));
+        std::vector<logRef> earlier;
+        for (const auto &[days, message] : {std::pair{20, "二十日前"}, std::pair{1, "昨日"}}) {
+            earlier.push_back(std::make_shared<logObject>());
+            earlier.back()->date = dateString(QDateTime::currentDateTime().addDays(-days));
+            earlier.back()->message = QString::fromUtf8(message);
+        }
+        ASSERT_TRUE(user.store().logOutput(earlier, config, QString()));
+        const QDir data(user.dataFolder());
+        const QString file = data.filePath(QString::fromLatin1(damage.file));
+        ASSERT_TRUE(writeAll(file, damage.bytes));
+        const QString note = preferences ? QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定")
+                                         : QStringLiteral("ジョブ設定ファイルを読み込めませんでした");
+
+        QProcess process;
+        ASSERT_NO_FATAL_FAILURE(startServer(process, user, environmentBelow(userHome.path())));
+        const QString logFile = data.filePath(QString::fromLatin1(settingsIO::logFileName));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(readAll(logFile)).contains(note); }, 30000))
+            << "the running server had not logged the damaged file";
+        const QStringList copies =
+            data.entryList({QFileInfo(file).completeBaseName() + QStringLiteral("_unreadable_*.plist")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readAll(data.filePath(copies[0])), damage.bytes);
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000)) << "the server did not end on SIGTERM";
+        const QString said = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(said.count(note), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(copies[0])) << said.toStdString();
+
+        const QStringList logged = loggedEntries(user, everything);
+        SCOPED_TRACE(logged.join(u'\n').toStdString());
+        EXPECT_EQ(logged.filter(QStringLiteral("error  ") + note).size(), 1);
+        EXPECT_TRUE(logged.contains(QStringLiteral(" 昨日")));
+        // The defaults keep 10 days; the damaged jobs file left the preferences of 30.
+        EXPECT_EQ(logged.contains(QStringLiteral(" 二十日前")), !preferences);
+        EXPECT_EQ(readAll(file), damage.bytes) << "the damaged file was changed";
+    }
 }
 
 // Two users of one machine each run a server on the same watch folder: both

@@ -256,8 +256,8 @@ TEST_F(watchLoop, aBatchIsCheckedInOneSetOfSamplesAndAFileChangedMeanwhileWaitsF
         for (const auto &engine : runner->engines)
             inspected << QFileInfo(engine->inputPaths[1]).fileName();
         EXPECT_EQ(inspected, (QStringList{"a.pdf", "c.pdf"}));
-        // Three pairs cost the six samples of one check and no wait of their own.
-        EXPECT_EQ(clock->waits, 6);
+        // Three pairs cost the six samples of one check and the pause after each pair inspected.
+        EXPECT_EQ(clock->waits, 6 + 2);
         EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
         EXPECT_EQ(logMessages(), (QStringList{"[a] 検版完了", "[c] 検版完了"}));
 
@@ -565,7 +565,7 @@ TEST_F(watchLoop, subfolderJobsWatchEachVisibleSubfolderOnItsOwn)
     EXPECT_EQ(filesIn(QStringLiteral("W/.C/新版")), QStringList{"page.pdf"});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("W/._TEMP"))) && QFileInfo::exists(path(QStringLiteral("W/新版/page.pdf"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("D/._TEMP")))) << "a linked subfolder was watched";
-    EXPECT_EQ(clock->waits, 6) << "a subfolder had a size check of its own";
+    EXPECT_EQ(clock->waits, 6 + 2) << "a subfolder had a size check of its own";
     EXPECT_EQ(logJobs().last(), job->name);
 }
 
@@ -580,7 +580,7 @@ TEST_F(watchLoop, thePassChecksTheFilesOfAllJobsAtOnceAndReportsEachJobInItsTurn
     pass();
     EXPECT_EQ(logMessages(), (QStringList{"[a] 検版完了", "監視フォルダが見つかりません", "[b] 検版完了"}));
     EXPECT_EQ(logJobs(), (QStringList{"一", "監視なし", "二"}));
-    EXPECT_EQ(clock->waits, 6);
+    EXPECT_EQ(clock->waits, 6 + 2);
 }
 
 TEST_F(watchLoop, aStopAskedAfterAPairTakesNoFurtherFileOrJob)
@@ -597,6 +597,61 @@ TEST_F(watchLoop, aStopAskedAfterAPairTakesNoFurtherFileOrJob)
     EXPECT_EQ(logMessages(), QStringList{"[a] 検版完了"}) << "the pair in hand was not finished";
     EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"b.pdf"});
     EXPECT_EQ(filesIn(QStringLiteral("W2/新版")), QStringList{"c.pdf"});
+}
+
+// The run monitor holds the main window for the whole inspection: the stop is
+// pressed in the half-second pause that follows every pair, however it ended.
+TEST_F(watchLoop, everyPairEndsInAHalfSecondPauseWhoseStopEndsThePass)
+{
+    struct pauseCase {
+        const char *what;
+        int64_t runCode;   // 0: inspected
+        bool recent;       // the new file was written a moment ago
+        QStringList left;  // in 新版 afterwards
+        const char *error; // in エラー afterwards
+    };
+    const pauseCase cases[] = {
+        {"inspected", 0, false, {"b.pdf"}, nullptr},
+        {"failed", 14, false, {"b.pdf"}, "a.pdf"},
+        {"put back unjudged", 19, true, {"a.pdf", "b.pdf"}, nullptr},
+    };
+    for (const pauseCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        clock = std::make_shared<fakeClock>();
+        addJob()->sortRule = jobObject::sortByName;
+        putPair(QStringLiteral("a.pdf"));
+        putPair(QStringLiteral("b.pdf"));
+        if (c.recent) {
+            QFile written(path(QStringLiteral("W/新版/a.pdf")));
+            ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(written.setFileTime(clock->current.addSecs(-10), QFileDevice::FileModificationTime));
+        }
+        inspectionScript first;
+        if (c.runCode != 0) {
+            first.commit = false;
+            first.runCode = c.runCode;
+        }
+        bool running = false;
+        first.duringRun = [&] { running = true; };
+        runner->scripts = {first, inspectionScript()};
+        double pause = 0;
+        clock->onWait = [&](int) {
+            // The first wait once the monitor has closed is the pause.
+            if (running && !stopAsked) {
+                pause = clock->waited - 3.0;
+                stopAsked = true;
+            }
+        };
+        pass();
+        EXPECT_DOUBLE_EQ(pause, 0.5);
+        EXPECT_EQ(runner->engines.size(), 1u) << "the stop in the pause was not seen";
+        EXPECT_EQ(filesIn(QStringLiteral("W/新版")), c.left);
+        EXPECT_EQ(filesIn(QStringLiteral("W/エラー")), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());
+        stopAsked = false;
+        runner->engines.clear();
+        TearDown();
+    }
 }
 
 } // namespace

@@ -307,6 +307,9 @@ TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
         int64_t code;
     } cases[] = {
         {"missing file", QByteArray(), settingsIO::errorMissing},
+        // The writer never leaves a file of no bytes: it is a write cut short, not a list without jobs.
+        {"empty", "", settingsIO::errorDocument},
+        {"byte-order mark only", "\xEF\xBB\xBF", settingsIO::errorDocument},
         {"blanks only", " \r\n\t ", settingsIO::errorDocument},
         {"not well-formed", "<root><version>24</version><conf>", settingsIO::errorDocument},
         {"save size 12 in the third job",
@@ -351,12 +354,6 @@ TEST_F(settingsTest, jobsReaderFailuresLeaveTheCallersList)
     EXPECT_EQ(noFolder.error, settingsIO::errorNoPlace);
     EXPECT_FALSE(noFolder.JobsOutput(jobs, {}));
     EXPECT_EQ(noFolder.error, settingsIO::errorNoPlace);
-    EXPECT_EQ(jobs.size(), 1u);
-
-    // An empty file is a successful read that changes nothing.
-    writeBytes(jobsFile(), "");
-    EXPECT_TRUE(io.jobsInput(jobs, 0, {}, false));
-    EXPECT_EQ(io.error, 0);
     EXPECT_EQ(jobs.size(), 1u);
 }
 

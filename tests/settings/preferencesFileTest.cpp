@@ -45,9 +45,6 @@ TEST_F(settingsTest, preferencesReadings)
         {"no version", "<root><log_date>30</log_date><auto_start>1</auto_start></root>", 10, true},
         {"version 0", "<root><version>0</version><log_date>30</log_date></root>", 10, false},
         {"negative days", "<root><version>24</version><log_date>-3</log_date></root>", -3, false},
-        {"no number", "<root><version>24</version><log_date>x1</log_date><auto_start>yes</auto_start></root>", 0,
-         false},
-        {"empty element", "<root><version>24</version><log_date/><auto_start/></root>", 0, false},
         {"the last of two", "<root><version>2</version><log_date>4</log_date><log_date>6</log_date></root>", 6, false},
         {"any target_os", "<root><version>2</version><target_os>linux</target_os><log_date>4</log_date></root>", 4,
          false},
@@ -75,6 +72,19 @@ TEST_F(settingsTest, preferencesFailures)
         {"missing", QByteArray(), settingsIO::errorMissing},
         {"empty", "", settingsIO::errorDocument},
         {"not well-formed", "<root><log_date>3</log_date>", settingsIO::errorDocument},
+        {"cut short", "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows</target_os><log_da",
+         settingsIO::errorDocument},
+        // A value not of its kind would switch the automatic start off, or keep no log, silently.
+        {"auto_start yes", "<root><version>24</version><log_date>30</log_date><auto_start>yes</auto_start></root>",
+         settingsIO::errorDocument},
+        {"auto_start empty", "<root><version>24</version><auto_start/></root>", settingsIO::errorDocument},
+        {"log_date not a number", "<root><version>24</version><log_date>x1</log_date></root>",
+         settingsIO::errorDocument},
+        {"log_date with a unit", "<root><version>24</version><log_date>30days</log_date></root>",
+         settingsIO::errorDocument},
+        {"log_date empty", "<root><version>24</version><log_date/></root>", settingsIO::errorDocument},
+        {"version not a number", "<root><version>v24</version><log_date>30</log_date></root>",
+         settingsIO::errorDocument},
     };
     for (const auto &c : reads) {
         QFile::remove(prefFile());

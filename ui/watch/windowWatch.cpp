@@ -1,5 +1,6 @@
 #include "ui/watch/windowWatch.h"
 
+#include "settings/logEcho.h"
 #include "settings/settingsIO.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
@@ -16,6 +17,7 @@
 #include "ui/menus/houseMenuBar.h"
 #include "ui/menus/menuWatch_windows.h"
 #include "ui/watch/busyWheel.h"
+#include "ui/watch/logFileTrouble.h"
 #include "ui/watch/monitorRunner.h"
 #include "automation/watchMessages.h"
 #include "ui/watch/watchNeighbours.h"
@@ -512,7 +514,7 @@ void windowWatch::listLogUpdate()
 bool windowWatch::appendLog(const QString &job, const QString &message, bool error, bool output)
 {
     if (!core())
-        return false;
+        return !output;
     auto entry = std::make_shared<logObject>();
     entry->date = dateString(clock->now());
     entry->job = job;
@@ -522,14 +524,27 @@ bool windowWatch::appendLog(const QString &job, const QString &message, bool err
     core()->logs.push_back(entry);
     logDates.push_back(logDateOf(*entry));
     // On the disk at once, so that a run that never closes the window keeps its
-    // outcomes; the close still writes the list as a whole. A failure is not reported.
-    const bool written = !output || logStore()->logAppend(entry, QString());
+    // outcomes; the close still writes the list as a whole.
+    bool written = true;
+    int64_t code = 0;
+    if (output) {
+        const std::unique_ptr<settingsIO> store = logStore();
+        written = store->logAppend(entry, QString());
+        code = store->error;
+    }
 
     QTreeWidgetItem *row = logRow(*entry);
     logList->addTopLevelItem(row);
     logList->setCurrentItem(row);
     logList->scrollToItem(row, QAbstractItemView::PositionAtTop);
     removeLog();
+    if (error)
+        echoToStandardError(*entry);
+    // Outcomes that reach no file are told of, once until the file takes one again.
+    if (output) {
+        if (const QString trouble = logFile.afterAppend(written, code); !trouble.isEmpty())
+            appendLog(QString(), trouble, true, false);
+    }
     return written;
 }
 
@@ -697,6 +712,13 @@ void windowWatch::closeEvent(QCloseEvent *event)
     if (core()) {
         const std::unique_ptr<settingsIO> store = logStore();
         writeError = store->logOutput(core()->logs, core()->config, QString()) ? 0 : store->error;
+        // No window is left to show it: the journal alone can say so.
+        if (writeError != 0 && !logFile.failing()) {
+            logObject entry;
+            entry.error = true;
+            entry.message = logFileTrouble::message(writeError);
+            echoToStandardError(entry);
+        }
     }
     if (const auto &release = watchWindowServices().releaseInstanceLock)
         release();

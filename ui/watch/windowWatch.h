@@ -4,6 +4,7 @@
 #include "automation/watchPass.h"
 #include "automation/watchRunner.h"
 #include "shared/jobObject.h"
+#include "ui/watch/logFileTrouble.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -96,8 +97,9 @@ public:
     void Event_EnableMenuItems();
 
     // One log entry: appended to the log, to the log file when it is to be
-    // kept, and to the list, shown, and the entries grown too old dropped.
-    // False when an entry to be kept did not reach the log file.
+    // kept, and to the list, shown, and the entries grown too old dropped; an
+    // error also goes to standard error. False when the entry was to go to the
+    // log file and did not (told once in red until a write works again).
     bool appendLog(const QString &job, const QString &message, bool error, bool output);
     // The information line, repainted at once.
     void infoChange(const QString &text);
@@ -142,6 +144,7 @@ private:
     bool closeRequested = false;
     bool closing = false;
     int64_t writeError = 0;
+    logFileTrouble logFile;
     // The parsed date of each log entry, in step with the log (msecs since
     // the epoch; none for a date text that does not parse).
     std::vector<std::optional<qint64>> logDates;

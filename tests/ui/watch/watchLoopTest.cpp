@@ -20,8 +20,8 @@ TEST_F(watchWindowPass, stopDuringAPairFinishesThePairAndTakesNoFurtherFile)
     addJob()->sortRule = jobObject::sortByName;
     putPair(QStringLiteral("a.pdf"));
     putPair(QStringLiteral("b.pdf"));
-    // The event loop's turn after the first pair.
-    clock->onTurn = [&](int) {
+    // The pause after the first pair.
+    clock->onWait = [&](int) {
         if (runner->engines.size() == 1 && window().btnRun()->isChecked())
             window().btnStop()->click();
     };
@@ -66,7 +66,7 @@ TEST_F(watchWindowPass, closeDuringAPassLetsThePairFinishThenWritesTheLogAndClos
     putPair(QStringLiteral("a.pdf"));
     putPair(QStringLiteral("b.pdf"));
     window().show();
-    clock->onTurn = [&](int) {
+    clock->onWait = [&](int) {
         if (runner->engines.size() == 1 && !window().closeDeferred())
             window().close();
     };

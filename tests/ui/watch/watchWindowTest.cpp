@@ -15,7 +15,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +106,136 @@ TEST_F(watchWindow, entriesToKeepReachTheLogFileAsTheyAreMadeAndTheCloseWritesTh
     EXPECT_EQ(window().logWriteError(), 0);
     EXPECT_EQ(read(logFile), (earlier->date + QStringLiteral(",,read at start,1\r\n")).toUtf8() + line)
         << "the close did not write the list as it stands";
+}
+
+// What the process writes to standard error while the object lives.
+class standardErrorCapture {
+public:
+    standardErrorCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        file.open();
+        ::dup2(file.handle(), 2);
+    }
+    ~standardErrorCapture() { restore(); }
+    QString said()
+    {
+        restore();
+        file.seek(0);
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+// Runs a program; true when it ends with 0.
+bool ran(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A log file that takes no outcome is told of in red, and on standard error as
+// every red entry is, once until a write has worked again.
+TEST_F(watchWindow, aLogFileThatCannotBeWrittenIsToldOnceUntilItWorksAgain)
+{
+    struct breakage {
+        const char *what;
+        const char *reason;
+        std::function<bool()> prepare, spoil, mend;
+    };
+    QString data, logFile;
+    bool mounted = false;
+    const breakage breakages[] = {
+        {"a folder in its place", "同じ名前のフォルダがあります", [] { return true; },
+         [&] { return (!QFileInfo::exists(logFile) || QFile::remove(logFile)) && QDir().mkpath(logFile); },
+         [&] { return QDir().rmdir(logFile); }},
+        // A file system of its own, filled up (needs the right to mount: root in CI).
+        {"a full disk", "ディスクの空きが足りないか、書き込みに失敗しました",
+         [&] {
+             return ::geteuid() == 0 &&
+                    (mounted = ran(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                             QStringLiteral("size=64k"), QStringLiteral("tmpfs"), data}));
+         },
+         [&] {
+             QFile filler(QDir(data).filePath(QStringLiteral("filler")));
+             if (!filler.open(QIODevice::WriteOnly))
+                 return false;
+             const QByteArray block(4096, 'x');
+             while (filler.write(block) == block.size() && filler.flush()) {
+             }
+             return true;
+         },
+         [&] { return QFile::remove(QDir(data).filePath(QStringLiteral("filler"))); }},
+        // Root writes whatever the permissions say.
+        {"no permission", "書き込み権限がありません", [] { return ::geteuid() != 0; },
+         [&] {
+             return (QFileInfo::exists(logFile) || QFile(logFile).open(QIODevice::WriteOnly)) &&
+                    QFile::setPermissions(logFile, QFileDevice::ReadOwner);
+         },
+         [&] { return QFile::setPermissions(logFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+    };
+    for (const breakage &b : breakages) {
+        SCOPED_TRACE(b.what);
+        SetUp();
+        data = path(QStringLiteral("data/brenkline"));
+        logFile = QDir(data).filePath(QStringLiteral("brenkline2_logs.plist"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        if (!b.prepare()) {
+            std::printf("(%s: not tried here)\n", b.what);
+            TearDown();
+            continue;
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ran(QStringLiteral("umount"), {data});
+            mounted = false;
+        });
+        window();
+        standardErrorCapture standardError;
+        // Longer than a page, so that no line fits in what the file's last page has left.
+        const QString name = QStringLiteral("長").repeated(2000);
+        auto message = [&](int n) { return QStringLiteral("[%1%2] 検版完了").arg(name).arg(n); };
+        auto outcome = [&](int n) { return window().appendLog(QStringLiteral("週刊誌"), message(n), false, true); };
+        const QString told = QStringLiteral("ログファイルに書き込めません（") + QString::fromUtf8(b.reason) +
+                             QStringLiteral("）。処理結果がログファイルに記録されていません：") + logFile;
+        ASSERT_TRUE(b.spoil());
+        EXPECT_FALSE(outcome(1));
+        EXPECT_FALSE(outcome(2));
+        EXPECT_EQ(rows(), (QStringList{message(1), told, message(2)}));
+        EXPECT_EQ(window().listLog()->topLevelItem(1)->foreground(2).color(), QColor(250, 50, 50));
+        EXPECT_FALSE(core()->logs[1]->output);
+
+        ASSERT_TRUE(b.mend());
+        EXPECT_TRUE(outcome(3));
+        EXPECT_TRUE(window().appendLog(QString(), QStringLiteral("監視処理を開始"), false, false));
+        ASSERT_TRUE(b.spoil());
+        EXPECT_FALSE(outcome(4));
+        EXPECT_EQ(rows().count(told), 2) << rows().join(u'\n').toStdString();
+        EXPECT_EQ(rows().size(), 7);
+
+        // A folder check's entry, for the screen only, reaches the journal all the same.
+        window().appendLog(QStringLiteral("週刊誌"), QStringLiteral("保存フォルダが見つかりませんでした"), true, false);
+        const QString date = dateString(clock->current);
+        EXPECT_EQ(standardError.said(), date + u' ' + told + u'\n' + date + u' ' + told + u'\n' + date +
+                                            QStringLiteral(" 週刊誌: 保存フォルダが見つかりませんでした\n"));
+        b.mend();
+        made.reset();
+        TearDown();
+    }
 }
 
 TEST_F(watchWindow, logListLooksAsDesignedAndNeverSorts)
