@@ -2,6 +2,7 @@
 #include "automation/watchPass.h"
 
 #include "automation/machineFolderClaim.h"
+#include "output/leftPartFiles.h"
 #include "automation/watchMessages.h"
 #include "automation/watchPairing.h"
 #include "engine/afterLastPage.h"
@@ -173,6 +174,8 @@ void watchPass::watchOperation()
             appendLog(job->name, watchMessages::stockFolderMissing, true, false);
             usable = false;
         }
+        if (usable)
+            sweepSaveFolders(*job);
         if (usable) {
             bool stopped = false;
             for (const jobRef &target : targets[i]) {
@@ -188,6 +191,17 @@ void watchPass::watchOperation()
     }
     passSettled.clear();
     passChecked.clear();
+}
+
+void watchPass::sweepSaveFolders(const jobObject &job)
+{
+    // Once a run: what a cut-off save of this machine left stays dead.
+    for (const saveRef &save : job.saves) {
+        if (save && save->saveEnabled && !sweptSaveFolders.contains(save->savePath)) {
+            sweptSaveFolders.insert(save->savePath);
+            removeLeftPartFiles(save->savePath);
+        }
+    }
 }
 
 std::vector<jobRef> watchPass::targetsOf(const jobRef &job)
@@ -438,6 +452,28 @@ void watchPass::noCounterpart(const jobObject &job, const watchFolders &folders,
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
 }
 
+namespace {
+
+QString claimProblem(const machineFolderClaim &claim)
+{
+    switch (claim.why()) {
+    case machineFolderClaim::isFolder:
+        return watchMessages::claimIsFolder;
+    case machineFolderClaim::isLink:
+        return watchMessages::claimIsLink;
+    case machineFolderClaim::notAFile:
+        return watchMessages::claimNotAFile;
+    case machineFolderClaim::readOnly:
+        return watchMessages::claimReadOnly;
+    case machineFolderClaim::none:
+    case machineFolderClaim::other:
+        break;
+    }
+    return watchMessages::claimNotOpened(claim.systemError());
+}
+
+} // namespace
+
 void watchPass::brenkOperation(const jobRef &target)
 {
     const jobObject &job = *target;
@@ -447,7 +483,7 @@ void watchPass::brenkOperation(const jobRef &target)
     // Held until the call returns: another server of this machine key must
     // not empty the work folders under a pair in hand, nor this one its.
     machineFolderClaim claim;
-    switch (claim.take(folders.machine)) {
+    switch (claim.take(folders.machine, claimSightings)) {
     case machineFolderClaim::taken:
         break;
     case machineFolderClaim::held:
@@ -456,10 +492,12 @@ void watchPass::brenkOperation(const jobRef &target)
                       true);
         return;
     case machineFolderClaim::failed:
-        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed, true, true);
+        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed(claim.filePath(), claimProblem(claim)),
+                      true, true);
         return;
     case machineFolderClaim::unlockable:
-        // A single server works on as it always did; two of one key would not be kept apart.
+        // The lease alone keeps two servers of one key apart: one that ends
+        // without letting go is waited for the lease time before it is taken over.
         appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnlockable, true, true);
         break;
     }
