@@ -2,11 +2,11 @@
 #include "automation/watchPass.h"
 
 #include "automation/machineFolderClaim.h"
-#include "output/leftPartFiles.h"
 #include "automation/watchMessages.h"
 #include "automation/watchPairing.h"
 #include "engine/afterLastPage.h"
 #include "engine/brenkError.h"
+#include "output/leftPartFiles.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "shared/fileItems.h"
@@ -174,9 +174,8 @@ void watchPass::watchOperation()
             appendLog(job->name, watchMessages::stockFolderMissing, true, false);
             usable = false;
         }
-        if (usable)
-            sweepSaveFolders(*job);
         if (usable) {
+            sweepSaveFolders(*job);
             bool stopped = false;
             for (const jobRef &target : targets[i]) {
                 clock->turn();

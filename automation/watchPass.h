@@ -119,6 +119,7 @@ private:
     // The listed paths of the new files put back unjudged whose entry is in
     // the log; a file leaves it once it is judged.
     QSet<QString> unjudgedLogged;
+    // The save folders whose part files were looked at in this run.
     QSet<QString> sweptSaveFolders;
     // What the claims of this machine's work folders held by others said, and since when.
     machineFolderClaim::sightings claimSightings;
