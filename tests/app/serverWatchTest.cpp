@@ -479,13 +479,20 @@ TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
         QString why;
     };
     const testCase cases[] = {
-        {"a folder", [&] { return QFile::remove(claim) && QDir().mkdir(claim); }, QStringLiteral("同じ名前のフォルダがあります")},
-        {"a link", [&] { return QDir().rmdir(claim) && QFile::link(path(QStringLiteral("W/旧版/doc.pdf")), claim); },
+        {"a folder", [&] { return QDir().mkdir(claim); }, QStringLiteral("同じ名前のフォルダがあります")},
+        {"a link", [&] { return QFile::link(path(QStringLiteral("W/旧版/doc.pdf")), claim); },
          QStringLiteral("リンクになっています")},
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(c.make());
+        // A pass may make the claim file again in the moment between.
+        bool made = false;
+        for (int attempt = 0; attempt < 10 && !made; ++attempt) {
+            QFile::remove(claim);
+            QDir().rmdir(claim);
+            made = c.make();
+        }
+        ASSERT_TRUE(made);
         ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
         const QString entry = unclaimed + c.why + QStringLiteral("）");
         EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(config).contains(entry); }, 30000))
@@ -513,6 +520,7 @@ TEST_F(serverWatch, twoServersOfOneKeyOnTwoSshfsMountsOfOneFolderTakeTurns)
     sshfsExport share(path(QStringLiteral("ssh")), exported);
     if (!share.skipReason().isEmpty())
         GTEST_SKIP() << share.skipReason().toStdString();
+    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
     serverHome second(path(QStringLiteral("second")));
     const serverHome *users[] = {&settings, &second};
     auto config = std::make_shared<configObject>();

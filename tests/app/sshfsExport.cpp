@@ -67,7 +67,7 @@ sshfsExport::sshfsExport(const QString &work, const QString &folder) : work(work
     }
     for (const char *program : {"sshd", "sshfs", "ssh-keygen"}) {
         if (found(QLatin1String(program)).isEmpty()) {
-            skip = QStringLiteral("%1 is not installed (scripts/install-deps.sh)").arg(QLatin1String(program));
+            error = QStringLiteral("%1 is not installed (scripts/install-deps.sh)").arg(QLatin1String(program));
             return;
         }
     }
@@ -80,7 +80,7 @@ sshfsExport::sshfsExport(const QString &work, const QString &folder) : work(work
                                   QString(), QStringLiteral("-f"), keys.filePath(QLatin1String(key))},
                                  &code);
         if (code != 0) {
-            skip = QStringLiteral("ssh-keygen failed: ") + said;
+            error = QStringLiteral("ssh-keygen failed: ") + said;
             return;
         }
     }
@@ -91,7 +91,7 @@ sshfsExport::sshfsExport(const QString &work, const QString &folder) : work(work
     const QString config = keys.filePath(QStringLiteral("sshd_config"));
     QFile file(config);
     if (port == 0 || !file.open(QIODevice::WriteOnly)) {
-        skip = QStringLiteral("no port or configuration for sshd");
+        error = QStringLiteral("no port or configuration for sshd");
         return;
     }
     file.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nAuthorizedKeysFile %3\nPidFile none\n"
@@ -105,7 +105,7 @@ sshfsExport::sshfsExport(const QString &work, const QString &folder) : work(work
     sshd.setProcessChannelMode(QProcess::MergedChannels);
     sshd.start(found(QStringLiteral("sshd")), {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
     if (!sshd.waitForStarted(10000) || sshd.waitForFinished(500))
-        skip = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(sshd.readAll());
+        error = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(sshd.readAll());
 }
 
 sshfsExport::~sshfsExport()

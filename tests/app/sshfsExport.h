@@ -1,7 +1,7 @@
 // One folder served over SFTP by an sshd of the test's own on 127.0.0.1, and
 // mounted through sshfs as often as a test wants: mounts whose locks stay on
-// their client, as sshfs keeps them. Needs root (sshd, FUSE), /dev/fuse, sshd,
-// sshfs and ssh-keygen; skipReason() says what is missing.
+// their client, as sshfs keeps them. Needs root (sshd, FUSE) and /dev/fuse,
+// which skipReason() tells of, and sshd, sshfs and ssh-keygen.
 #pragma once
 
 #include <QProcess>
@@ -16,14 +16,16 @@ public:
     sshfsExport(const sshfsExport &) = delete;
     sshfsExport &operator=(const sshfsExport &) = delete;
 
-    // Empty when the folder is served.
+    // Why the folder cannot be served here (no root, no FUSE), and what
+    // failed where it should have been; both empty when it is served.
     const QString &skipReason() const { return skip; }
+    const QString &failure() const { return error; }
     // Mounts the folder at `mountPoint` with the options the README gives for
     // a watch folder on sshfs; an error text, or empty.
     QString mount(const QString &mountPoint);
 
 private:
-    QString work, folder, skip;
+    QString work, folder, skip, error;
     quint16 port = 0;
     QProcess sshd;
     QStringList mounted;
