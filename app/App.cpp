@@ -9,6 +9,7 @@
 #include "app/windowInfo.h"
 #include "engine/brenkObject.h"
 #include "engine/headerBand.h"
+#include "output/resultFiles.h"
 #include "shared/coreObject.h"
 #include "shared/fileTypeSets.h"
 #include "platform/font/houseFont.h"
@@ -101,6 +102,8 @@ int App::programMain()
     windowSplash::setMainWindowMaker([] {
         auto *window = new windowWatch;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The part files of a save name their machine, so that a restart finds what a cut-off save left.
+        setPartFileOwner(window->machineKey);
         // Two machines with one machine id would share a work folder; the holder's claim keeps them apart.
         if (window->machineKeyFromMachineId)
             window->appendLog(QString(), watchMessages::machineKeyFromMachineId(window->machineKey), false, true);

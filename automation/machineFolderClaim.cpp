@@ -1,14 +1,20 @@
 #include "automation/machineFolderClaim.h"
 
+#include "shared/runningProgram.h"
+
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +22,15 @@ namespace {
 // The lock covers one byte far past the text, so that a share which enforces
 // byte-range locks still lets the other server read who holds the folder.
 constexpr off_t lockedByte = off_t(1) << 30;
+// FUSE passes no locks on to the share behind it (sshfs keeps them on the client).
+constexpr long fuseMagic = 0x65735546;
+// How long a new holder waits before it reads its claim back where the lock
+// cannot be trusted: another server that found the folder free at the same
+// moment has written its own by then, and the last writer holds the folder.
+constexpr auto settleTime = std::chrono::milliseconds(500);
+
+const QByteArray heldMark = "held";
+const QByteArray freeMark = "free";
 
 // A lock of the open file itself, not of the process: two windows of one
 // process exclude each other too, and closing another descriptor of the file
@@ -40,11 +55,11 @@ bool lockFile(int descriptor, short type, bool test, struct flock &lock)
     return ::fcntl(descriptor, test ? F_GETLK : F_SETLK, &lock) == 0;
 }
 
-QString holderOf(int descriptor)
+QByteArray textOf(int descriptor)
 {
-    char text[512];
+    char text[1024];
     const ssize_t length = ::pread(descriptor, text, sizeof text, 0);
-    return length > 0 ? QString::fromUtf8(text, qsizetype(length)).trimmed() : QString();
+    return length > 0 ? QByteArray(text, qsizetype(length)) : QByteArray();
 }
 
 QString userName()
@@ -57,66 +72,233 @@ QString userName()
     return QString::number(::getuid());
 }
 
+// This boot of this machine: another machine, or this one before a restart,
+// has another.
+const QByteArray &bootId()
+{
+    static const QByteArray id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }();
+    return id;
+}
+
+const QByteArray &ownHolder()
+{
+    static const QByteArray text = (QSysInfo::machineHostName() + QStringLiteral(" / ") + userName() +
+                                    QStringLiteral(" / ") + QString::number(::getpid()))
+                                       .toUtf8();
+    return text;
+}
+
+// The claim's text: the holder as shown to others, this boot, the counter
+// and whether it is held. Its length stays the same while one holder renews
+// it, so that a reader never meets it cut short.
+QByteArray claimText(uint64_t counter, bool holding)
+{
+    return ownHolder() + '\n' + bootId() + '\n' + QByteArray::number(counter).rightJustified(12, '0') + '\n' +
+           (holding ? heldMark : freeMark) + '\n';
+}
+
+struct claimLines {
+    QByteArray holder, boot, state;
+    int64_t pid = 0;
+};
+
+bool parseClaim(const QByteArray &text, claimLines &lines)
+{
+    const QList<QByteArray> parts = text.split('\n');
+    if (parts.size() < 4)
+        return false;
+    lines.holder = parts[0];
+    lines.boot = parts[1];
+    lines.state = parts[3];
+    const qsizetype cut = lines.holder.lastIndexOf(" / ");
+    bool number = false;
+    lines.pid = cut < 0 ? 0 : lines.holder.mid(cut + 3).toLongLong(&number);
+    return number && (lines.state == heldMark || lines.state == freeMark);
+}
+
+bool writeAt(int descriptor, const QByteArray &text)
+{
+    return ::pwrite(descriptor, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
+}
+
 } // namespace
+
+machineFolderClaim::sightings::sightings()
+    : now([] {
+          return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+      })
+{
+}
 
 machineFolderClaim::~machineFolderClaim()
 {
     drop();
 }
 
+machineFolderClaim::outcome machineFolderClaim::fail(problem reason, int error)
+{
+    failure = reason;
+    errorText = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+    return failed;
+}
+
+bool machineFolderClaim::leaseHeld(const QByteArray &text, sightings &seen)
+{
+    claimLines lines;
+    // An empty file, or one of an earlier version of the server, is the lock's alone.
+    if (!parseClaim(text, lines) || lines.state == freeMark)
+        return false;
+    const bool thisMachine = lines.boot == bootId() && !bootId().isEmpty();
+    if (thisMachine && lines.pid == ::getpid())
+        return false;
+    // A holder of this machine that was killed (or whose number went to
+    // another program) need not be waited for.
+    if (thisMachine && !runsThisProgram(lines.pid))
+        return false;
+    holderText = QString::fromUtf8(lines.holder).trimmed();
+    const int64_t now = seen.now();
+    auto found = seen.seen.find(claimPath);
+    if (found == seen.seen.end() || found->text != text) {
+        seen.seen.insert(claimPath, {text, now});
+        return true;
+    }
+    return now - found->since < int64_t(leaseSeconds) * 1000;
+}
+
 machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolder)
+{
+    sightings firstLook;
+    return take(machineFolder, firstLook);
+}
+
+machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolder, sightings &seen)
 {
     drop();
     holderText.clear();
-    const QByteArray path = QFile::encodeName(QDir(machineFolder).filePath(fileName));
-    // A link in the file's place is not followed out of the watch folder.
-    descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EACCES) {
+    failure = none;
+    errorText.clear();
+    claimPath = QDir::toNativeSeparators(QDir(machineFolder).filePath(fileName));
+    const QByteArray path = QFile::encodeName(claimPath);
+    // A link in the file's place is not followed out of the watch folder; a
+    // FIFO in its place does not stop the pass.
+    descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0) {
+        const int error = errno;
+        struct stat status;
+        const bool there = ::lstat(path.constData(), &status) == 0;
+        if (there && S_ISLNK(status.st_mode))
+            return fail(isLink);
+        if (there && S_ISDIR(status.st_mode))
+            return fail(isFolder);
+        if (error != EACCES)
+            return fail(other, error);
         // A file made by another user that this one may only read: held or not, it cannot be taken.
-        const int reader = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int reader = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (reader < 0)
-            return failed;
+            return fail(readOnly);
         struct flock lock;
-        const bool busy = lockFile(reader, F_RDLCK, true, lock) && lock.l_type != F_UNLCK;
-        if (busy)
-            holderText = holderOf(reader);
+        const bool locked = lockFile(reader, F_RDLCK, true, lock) && lock.l_type != F_UNLCK;
+        const QByteArray text = textOf(reader);
         ::close(reader);
-        return busy ? held : failed;
+        const bool busy = leaseHeld(text, seen) || locked;
+        if (locked && holderText.isEmpty())
+            holderText = QString::fromUtf8(text.split('\n').value(0)).trimmed();
+        return busy ? held : fail(readOnly);
     }
-    if (descriptor < 0)
-        return failed;
-    // Another user of the machine (or of the share) must be able to lock the same file.
     struct stat status;
-    if (::fstat(descriptor, &status) == 0 && status.st_uid == ::getuid() && (status.st_mode & 0666) != 0666)
+    if (::fstat(descriptor, &status) != 0)
+        return fail(other, errno);
+    if (!S_ISREG(status.st_mode))
+        return fail(notAFile);
+    // Another user of the machine (or of the share) must be able to lock the same file.
+    if (status.st_uid == ::getuid() && (status.st_mode & 0666) != 0666)
         ::fchmod(descriptor, 0666);
     struct flock lock;
+    bool lockless = false;
     if (!lockFile(descriptor, F_WRLCK, false, lock)) {
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+        const int error = errno;
+        if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
+            lockless = true;
+        } else if (error == EACCES || error == EAGAIN) {
+            holderText = QString::fromUtf8(textOf(descriptor).split('\n').value(0)).trimmed();
             ::close(descriptor);
             descriptor = -1;
-            return unlockable;
+            return held;
+        } else {
+            return fail(other, error);
         }
-        const bool busy = errno == EACCES || errno == EAGAIN;
-        if (busy)
-            holderText = holderOf(descriptor);
+    }
+    // The lock is this server's; the lease may still be another's.
+    if (leaseHeld(textOf(descriptor), seen)) {
         ::close(descriptor);
         descriptor = -1;
-        return busy ? held : failed;
+        return held;
     }
-    const QByteArray me = (QSysInfo::machineHostName() + QStringLiteral(" / ") + userName() +
-                           QStringLiteral(" / ") + QString::number(::getpid()))
-                              .toUtf8();
-    // When this fails only the other server's log entry goes without the holder.
-    const bool written = ::ftruncate(descriptor, 0) == 0 &&
-                         ::pwrite(descriptor, me.constData(), size_t(me.size()), 0) == ssize_t(me.size());
-    Q_UNUSED(written);
-    return taken;
+    seen.seen.remove(claimPath);
+    counter = 0;
+    written = claimText(counter, true);
+    // Written before it is cut to length, so that the file is never empty.
+    const bool wrote = writeAt(descriptor, written) && ::ftruncate(descriptor, off_t(written.size())) == 0;
+    struct statfs system;
+    const bool lockTrusted = !lockless && !(::fstatfs(descriptor, &system) == 0 && long(system.f_type) == fuseMagic);
+    if (wrote && !lockTrusted) {
+        std::this_thread::sleep_for(settleTime);
+        const QByteArray now = textOf(descriptor);
+        if (now != written) {
+            // Another server wrote after this one: the folder is its.
+            leaseHeld(now, seen);
+            claimLines lines;
+            holderText = parseClaim(now, lines) ? QString::fromUtf8(lines.holder).trimmed() : QString();
+            ::close(descriptor);
+            descriptor = -1;
+            return held;
+        }
+    }
+    stopRenewing = false;
+    renewer = std::thread([this] { renewWhileHeld(); });
+    return lockless ? unlockable : taken;
+}
+
+bool machineFolderClaim::writeState(bool holding)
+{
+    written = claimText(counter, holding);
+    return writeAt(descriptor, written);
+}
+
+void machineFolderClaim::renewWhileHeld()
+{
+    std::unique_lock<std::mutex> waiting(renewing);
+    while (!renewWake.wait_for(waiting, std::chrono::seconds(renewSeconds), [this] { return stopRenewing; })) {
+        ++counter;
+        // A renewal that fails is tried again at the next; the lease lasts ten of them.
+        writeState(true);
+    }
 }
 
 void machineFolderClaim::drop()
 {
     if (descriptor < 0)
         return;
+    if (renewer.joinable()) {
+        {
+            std::lock_guard<std::mutex> stopping(renewing);
+            stopRenewing = true;
+        }
+        renewWake.notify_all();
+        renewer.join();
+    }
+    // Marked free, so that another server need not wait the lease out; a claim
+    // that another server has written over since is its, and left as it is.
+    if (textOf(descriptor) == written)
+        writeState(false);
     // Closing the file drops its lock.
     ::close(descriptor);
     descriptor = -1;

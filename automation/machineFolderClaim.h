@@ -1,42 +1,111 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 // This server's hold on its machine folder in a watch folder's "._TEMP",
 // kept while it works there. Two servers with one machine key (two users of
 // one machine, cloned machines, machines known only by a shared machine id)
-// would otherwise empty each other's work folders. The hold is a lock on the
-// file ".claim" in the machine folder, one that network shares pass on to
-// their server (NFS and SMB do, unless mounted without locks); the system
-// drops it when the file is closed or its process ends, however it ends, so
-// no hold outlives its holder. The file names the holder for the one who
-// finds it held.
+// would otherwise empty each other's work folders.
+//
+// The hold is a lock on the file ".claim" in the machine folder, one that
+// network shares pass on to their server (NFS and SMB do, unless mounted
+// without locks); the system drops it when the file is closed or its process
+// ends, however it ends. Some shares grant every client the lock (sshfs keeps
+// locks on the client), so the hold is a lease as well: the holder rewrites
+// the file every few seconds while it holds the folder and marks it free as
+// it lets go. A file that names another live holder and changed within the
+// lease time is held, whatever the lock says; one left unchanged for the
+// lease time is free, as is one that names a process of this machine that
+// has ended.
 class machineFolderClaim {
 public:
     enum outcome {
         taken,    // this server holds the folder until the claim is dropped
         held,     // another server holds it; see holder()
-        failed,   // the claim file cannot be made or locked
-        unlockable,   // the file system keeps no locks (an NFS share without its lock service)
+        failed,   // the claim file cannot be made or locked; see problem()
+        unlockable,   // taken by the lease alone: the file system keeps no locks
     };
+    // Why the claim failed.
+    enum problem {
+        none,
+        isFolder,    // a folder has the file's name
+        isLink,      // a link has the file's name
+        notAFile,    // something else that is not a plain file has it
+        readOnly,    // another user's file that this one may not write
+        other,       // the system's own reason, in systemError()
+    };
+
+    // When this server saw each claim file it found held by another, and what
+    // it said then: the lease is judged by this server's own clock, never by
+    // comparing clocks across machines. Kept from one pass to the next.
+    class sightings {
+    public:
+        sightings();
+        // Milliseconds of a clock that only goes forward; tests give their own.
+        std::function<int64_t()> now;
+
+    private:
+        friend class machineFolderClaim;
+        struct sighting {
+            QByteArray text;
+            int64_t since = 0;
+        };
+        QHash<QString, sighting> seen;
+    };
+
+    // A lease not renewed for this long is free.
+    static constexpr int leaseSeconds = 30;
+    // The holder rewrites its claim this often.
+    static constexpr int renewSeconds = 3;
 
     machineFolderClaim() = default;
     ~machineFolderClaim();
     machineFolderClaim(const machineFolderClaim &) = delete;
     machineFolderClaim &operator=(const machineFolderClaim &) = delete;
 
-    // Takes the claim on the machine folder without waiting.
+    // Takes the claim on the machine folder without waiting for the holder.
+    outcome take(const QString &machineFolder, sightings &seen);
+    // The same, for one who has not looked before: a live lease is held.
     outcome take(const QString &machineFolder);
-    // Gives the claim back; nothing when none is held.
+    // Gives the claim back, marked free; nothing when none is held.
     void drop();
     // Who holds the folder, as the holder wrote it ("host / user / process id");
     // after take() said held, empty when the holder has not written it yet.
     const QString &holder() const { return holderText; }
+    // After take() said failed: why, and the claim file's path.
+    problem why() const { return failure; }
+    const QString &systemError() const { return errorText; }
+    const QString &filePath() const { return claimPath; }
 
     // The claim file's name inside the machine folder.
     static inline const QString fileName = QStringLiteral(".claim");
 
 private:
+    outcome fail(problem reason, int error = 0);
+    // Whether the text names a holder that keeps the folder from this server.
+    bool leaseHeld(const QByteArray &text, sightings &seen);
+    bool writeState(bool holding);
+    void renewWhileHeld();
+
     int descriptor = -1;
     QString holderText;
+    QString claimPath;
+    problem failure = none;
+    QString errorText;
+
+    // The text this holder last wrote; its counter goes up at each renewal.
+    QByteArray written;
+    uint64_t counter = 0;
+    std::thread renewer;
+    std::mutex renewing;
+    std::condition_variable renewWake;
+    bool stopRenewing = false;
 };

@@ -47,9 +47,21 @@ inline QString machineFolderHeld(const QString &folder, const QString &holder)
            QStringLiteral("）が使用中のため、使用中はこの監視フォルダを処理しません");
 }
 inline const QString machineFolderUnlockable = QStringLiteral(
-    "監視フォルダのファイルシステムがロックに対応していないため、作業フォルダを確保せずに処理します（同じ作業フォルダ名の検版サーバーを同時に使わないでください）");
-inline const QString machineFolderUnclaimed =
-    QStringLiteral("作業フォルダの使用を確保出来ないため、この監視フォルダを処理しません");
+    "監視フォルダのファイルシステムがロックに対応していないため、作業フォルダは使用中の記録だけで確保します（終了し損ねた別の検版サーバーの作業フォルダは30秒後に引き継ぎます）");
+// The claim file that cannot be used, and why.
+inline QString machineFolderUnclaimed(const QString &file, const QString &reason)
+{
+    return QStringLiteral("作業フォルダの使用を確保出来ないため、この監視フォルダを処理しません（「") + file +
+           QStringLiteral("」：") + reason + QStringLiteral("）");
+}
+inline const QString claimIsFolder = QStringLiteral("同じ名前のフォルダがあります");
+inline const QString claimIsLink = QStringLiteral("リンクになっています");
+inline const QString claimNotAFile = QStringLiteral("通常のファイルではありません");
+inline const QString claimReadOnly = QStringLiteral("書き込む権限がありません");
+inline QString claimNotOpened(const QString &systemError)
+{
+    return QStringLiteral("開けません") + (systemError.isEmpty() ? QString() : u'（' + systemError + u'）');
+}
 // At start, when no network card gave the machine key.
 inline QString machineKeyFromMachineId(const QString &key)
 {

@@ -7,6 +7,7 @@
 #include "automation/watchPairing.h"
 #include "engine/afterLastPage.h"
 #include "engine/brenkError.h"
+#include "output/leftPartFiles.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 #include "shared/fileItems.h"
@@ -178,6 +179,7 @@ void watchPass::watchOperation()
             usable = false;
         }
         if (usable) {
+            sweepSaveFolders(*job);
             bool stopped = false;
             for (const jobRef &target : targets[i]) {
                 clock->turn();
@@ -192,6 +194,17 @@ void watchPass::watchOperation()
     }
     passSettled.clear();
     passChecked.clear();
+}
+
+void watchPass::sweepSaveFolders(const jobObject &job)
+{
+    // Once a run: what a cut-off save of this machine left stays dead.
+    for (const saveRef &save : job.saves) {
+        if (save && save->saveEnabled && !sweptSaveFolders.contains(save->savePath)) {
+            sweptSaveFolders.insert(save->savePath);
+            removeLeftPartFiles(save->savePath);
+        }
+    }
 }
 
 std::vector<jobRef> watchPass::targetsOf(const jobRef &job)
@@ -453,6 +466,28 @@ void watchPass::noCounterpart(const jobObject &job, const watchFolders &folders,
         appendLog(job.name, watchMessages::aboutFile(name, watchMessages::moveToOldFailed), true, false);
 }
 
+namespace {
+
+QString claimProblem(const machineFolderClaim &claim)
+{
+    switch (claim.why()) {
+    case machineFolderClaim::isFolder:
+        return watchMessages::claimIsFolder;
+    case machineFolderClaim::isLink:
+        return watchMessages::claimIsLink;
+    case machineFolderClaim::notAFile:
+        return watchMessages::claimNotAFile;
+    case machineFolderClaim::readOnly:
+        return watchMessages::claimReadOnly;
+    case machineFolderClaim::none:
+    case machineFolderClaim::other:
+        break;
+    }
+    return watchMessages::claimNotOpened(claim.systemError());
+}
+
+} // namespace
+
 void watchPass::brenkOperation(const jobRef &target)
 {
     const jobObject &job = *target;
@@ -462,7 +497,7 @@ void watchPass::brenkOperation(const jobRef &target)
     // Held until the call returns: another server of this machine key must
     // not empty the work folders under a pair in hand, nor this one its.
     machineFolderClaim claim;
-    switch (claim.take(folders.machine)) {
+    switch (claim.take(folders.machine, claimSightings)) {
     case machineFolderClaim::taken:
         break;
     case machineFolderClaim::held:
@@ -471,10 +506,12 @@ void watchPass::brenkOperation(const jobRef &target)
                       true);
         return;
     case machineFolderClaim::failed:
-        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed, true, true);
+        appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed(claim.filePath(), claimProblem(claim)),
+                      true, true);
         return;
     case machineFolderClaim::unlockable:
-        // A single server works on as it always did; two of one key would not be kept apart.
+        // The lease alone keeps two servers of one key apart: one that ends
+        // without letting go is waited for the lease time before it is taken over.
         appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnlockable, true, true);
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/machineFolderClaim.h"
 #include "automation/watchClock.h"
 #include "automation/watchNotices.h"
 #include "automation/watchRunner.h"
@@ -74,6 +75,9 @@ private:
     // The new files of a target's watch folder that have a counterpart now,
     // found without touching the folder.
     QStringList pairedNewFiles(const jobObject &target) const;
+    // Removes the part files this machine's cut-off saves left in the job's
+    // save folders, at the first pass that finds each folder there.
+    void sweepSaveFolders(const jobObject &job);
     bool folderSetUp(const jobObject &job, watchFolders &folders);
     // Puts a new file left in the work folder back; false when one is still there.
     bool recoverWorkFiles(const jobObject &job, const watchFolders &folders);
@@ -117,6 +121,10 @@ private:
     // The listed paths of the new files put back unjudged whose entry is in
     // the log; a file leaves it once it is judged.
     QSet<QString> unjudgedLogged;
+    // The save folders whose part files were looked at in this run.
+    QSet<QString> sweptSaveFolders;
+    // What the claims of this machine's work folders held by others said, and since when.
+    machineFolderClaim::sightings claimSightings;
     // What appendLogOnce has told, and the files found still being written.
     watchNotices notices;
 };

@@ -26,6 +26,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig libgs-common
   # a volume that ignores letter case for the filing tests (exFAT image through FUSE)
   exfatprogs exfat-fuse
+  # two servers of one machine key on two sshfs mounts of one folder, served by a local sshd the test starts
+  sshfs openssh-server openssh-client
   # headless windows for screenshots and desktop tests
   xvfb xauth xdotool
   # the service unit is checked with systemd-analyze

@@ -3,12 +3,14 @@
 // out as saved results, filed inputs and log entries, which a kill does not lose.
 #include "app/appVersion.h"
 #include "app/serverHome.h"
+#include "app/sshfsExport.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,10 +19,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -450,6 +454,210 @@ TEST_F(serverWatch, twoServersOfOneMachineKeyTakeTurnsAndNeitherTakesTheOthersFi
             << "a server took the other's file in hand";
         EXPECT_LE(logged.filter(QStringLiteral("を別の検版サーバー")).size(), 1) << "the shared folder is told of at every pass";
     }
+}
+
+// The hidden part files in a folder, by name.
+QStringList partFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".brenk-*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A server killed while it saves leaves its part files; the restart removes
+// them before it inspects the pair again, and leaves alone another machine's
+// and those of a server still at work.
+TEST_F(serverWatch, partFilesOfASaveCutOffByAKillAreRemovedAtTheRestart)
+{
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    jobRef job = watchJob();
+    job->stockEnabled = false;
+    // Six pages at 300 dpi: seconds of writing, in which a kill lands inside the save.
+    job->pdfResolution = 300;
+    ASSERT_TRUE(store().JobsOutput({job}, QString()));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/旧版/doc.pdf")), document("", 6, 600, 800)));
+    const QByteArray changed = document(" 1 0 0 0 k 400 500 50 50 re f", 6, 600, 800);
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
+    QFile dated(path(QStringLiteral("W/新版/doc.pdf")));
+    ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dated.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    dated.close();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString save = path(QStringLiteral("save"));
+    QStringList left;
+    QElapsedTimer waited;
+    waited.start();
+    while ((left = partFilesIn(save)).isEmpty() && waited.elapsed() < 240000)
+        QThread::msleep(2);
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished(30000));
+    left = partFilesIn(save);
+    ASSERT_FALSE(left.isEmpty()) << "the kill missed the save; saved: " << filesIn(save).join(u' ').toStdString();
+
+    // What another server is writing: one of another machine, and one of this
+    // machine's whose server still runs.
+    serverHome second(path(QStringLiteral("second")));
+    ASSERT_NO_FATAL_FAILURE(startServer(other, second, environmentBelow(second.path(QString()))));
+    const QString owner = left[0].mid(7, 12);
+    const QString others[] = {
+        QStringLiteral(".brenk-00112233aabb-%1-00000001.part").arg(uint(server.processId()), 8, 16, QLatin1Char('0')),
+        QStringLiteral(".brenk-%1-%2-00000002.part").arg(owner).arg(uint(other.processId()), 8, 16, QLatin1Char('0')),
+    };
+    for (const QString &name : others)
+        ASSERT_TRUE(writeAll(QDir(save).filePath(name), "in progress"));
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    QStringList results;
+    for (int page = 1; page <= 6; ++page)
+        results << QStringLiteral("doc(%1).tif").arg(page);
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return QDir(save).entryList(QDir::Files) == results &&
+                   readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed;
+        },
+        240000);
+    EXPECT_TRUE(done) << "saved: " << filesIn(save).join(u' ').toStdString();
+    QStringList kept{others[0], others[1]};
+    kept.sort();
+    EXPECT_EQ(partFilesIn(save).join(u' ').toStdString(), kept.join(u' ').toStdString());
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000));
+    EXPECT_EQ(loggedEntries(config).count(QStringLiteral("週刊誌 [doc] 検版完了")), 1)
+        << loggedEntries(config).join(u'\n').toStdString();
+}
+
+// A claim file this server cannot use keeps it out of the folder, and the log
+// says once which file it is and why, until it is mended.
+TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
+{
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // The first pass makes this machine's work folder and its claim.
+    QString claim;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList keys = QDir(path(QStringLiteral("W/._TEMP"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            claim = keys.isEmpty() ? QString() : path(QStringLiteral("W/._TEMP/") + keys[0] + QStringLiteral("/.claim"));
+            return !claim.isEmpty() && QFileInfo::exists(claim);
+        },
+        120000));
+    const QString unclaimed = QStringLiteral("error 週刊誌 作業フォルダの使用を確保出来ないため、この監視フォルダを処理しません（「") +
+                              QDir::toNativeSeparators(claim) + QStringLiteral("」：");
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    struct testCase {
+        const char *what;
+        std::function<bool()> make;
+        QString why;
+    };
+    const testCase cases[] = {
+        {"a folder", [&] { return QDir().mkdir(claim); }, QStringLiteral("同じ名前のフォルダがあります")},
+        {"a link", [&] { return QFile::link(path(QStringLiteral("W/旧版/doc.pdf")), claim); },
+         QStringLiteral("リンクになっています")},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A pass may make the claim file again in the moment between.
+        bool made = false;
+        for (int attempt = 0; attempt < 10 && !made; ++attempt) {
+            QFile::remove(claim);
+            QDir().rmdir(claim);
+            made = c.make();
+        }
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
+        const QString entry = unclaimed + c.why + QStringLiteral("）");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(config).contains(entry); }, 30000))
+            << loggedEntries(config).join(u'\n').toStdString();
+        // Two passes more.
+        QTest::qWait(13000);
+        EXPECT_EQ(loggedEntries(config).count(entry), 1) << loggedEntries(config).join(u'\n').toStdString();
+        EXPECT_EQ(filesIn(path(QStringLiteral("W/新版"))), QStringList{"doc.pdf"});
+        EXPECT_TRUE(filesIn(path(QStringLiteral("save"))).isEmpty());
+    }
+    EXPECT_EQ(readAll(path(QStringLiteral("W/旧版/doc.pdf"))), document("")) << "the link's target was written";
+    // Mended, the folder is watched again.
+    ASSERT_TRUE(QFile::remove(claim));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed; }, 60000));
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"});
+}
+
+// Two servers of one machine key whose watch folder is one folder mounted
+// twice through sshfs: each mount grants its own server the lock, and the
+// lease alone keeps them from emptying each other's work folder.
+TEST_F(serverWatch, twoServersOfOneKeyOnTwoSshfsMountsOfOneFolderTakeTurns)
+{
+    const QString exported = path(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
+    sshfsExport share(path(QStringLiteral("ssh")), exported);
+    if (!share.skipReason().isEmpty())
+        GTEST_SKIP() << share.skipReason().toStdString();
+    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
+    serverHome second(path(QStringLiteral("second")));
+    const serverHome *users[] = {&settings, &second};
+    auto config = std::make_shared<configObject>();
+    config->autoStart = true;
+    config->logDate = 30;
+    for (int n = 0; n < 2; ++n) {
+        const QString mountPoint = path(QStringLiteral("mount%1").arg(n + 1));
+        const QString failed = share.mount(mountPoint);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        jobRef job = users[n]->watchJob();
+        job->watchPath = QDir::toNativeSeparators(mountPoint + QStringLiteral("/W"));
+        job->stockEnabled = false;
+        job->pdfResolution = 200;
+        job->saves[0]->saveType = 2;
+        ASSERT_TRUE(users[n]->writeSettings({job}, config));
+    }
+    const QByteArray changed = document(" 1 0 0 0 k 400 500 50 50 re f", 3, 600, 800);
+    QStringList names;
+    constexpr int documents = 12;
+    for (int n = 1; n <= documents; ++n) {
+        const QString name = QStringLiteral("doc%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+        names << name;
+        ASSERT_TRUE(writeAll(exported + QStringLiteral("/W/旧版/") + name, document("", 3, 600, 800)));
+        ASSERT_TRUE(writeAll(exported + QStringLiteral("/W/新版/") + name, changed));
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startServer(other, second, environmentBelow(second.path(QString()))));
+
+    const auto saved = [&] {
+        QStringList all;
+        for (const serverHome *user : users)
+            all += QDir(user->path(QStringLiteral("save"))).entryList(QDir::Files);
+        all.sort();
+        return all;
+    };
+    const auto filed = [&] {
+        int count = 0;
+        for (const QString &name : names)
+            count += readAll(exported + QStringLiteral("/W/旧版/") + name) == changed ? 1 : 0;
+        return count;
+    };
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return filesIn(exported + QStringLiteral("/W/新版")).isEmpty() && saved().size() >= documents &&
+                   filed() == documents;
+        },
+        280000);
+    EXPECT_TRUE(done) << "left in 新版: " << filesIn(exported + QStringLiteral("/W/新版")).join(u' ').toStdString();
+    EXPECT_EQ(saved().join(u' ').toStdString(), names.join(u' ').toStdString())
+        << "a document was inspected twice or not at all";
+    EXPECT_FALSE(QFileInfo::exists(exported + QStringLiteral("/W/エラー")))
+        << filesIn(exported + QStringLiteral("/W/エラー")).join(u' ').toStdString();
+    QStringList inspected;
+    for (auto [process, user] : {std::pair{&server, &settings}, std::pair{&other, &second}}) {
+        process->terminate();
+        EXPECT_TRUE(process->waitForFinished(30000)) << "the server did not end on SIGTERM";
+        const QStringList logged = loggedEntries(*user, config);
+        SCOPED_TRACE(logged.join(u'\n').toStdString());
+        EXPECT_TRUE(logged.filter(QStringLiteral("error ")).filter(QStringLiteral("を別の検版サーバー")).size() ==
+                    logged.filter(QStringLiteral("error ")).size())
+            << "an error besides the held folder";
+        EXPECT_TRUE(logged.filter(QStringLiteral("作業フォルダに残っていた")).isEmpty())
+            << "a server took the other's file in hand";
+        inspected += logged.filter(QStringLiteral("検版完了"));
+    }
+    inspected.sort();
+    EXPECT_EQ(inspected.size(), documents) << inspected.join(u'\n').toStdString();
+    EXPECT_EQ(inspected.removeDuplicates(), 0) << "a document was logged twice";
 }
 
 // The key=value lines of a desktop entry.

@@ -1,0 +1,213 @@
+// The hold on a machine folder as a lease: what another holder's claim file
+// says keeps this server out, how long, and what the holder writes.
+#include "automation/machineFolderClaim.h"
+#include "support/childProcesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray bootOfThisMachine()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+QByteArray claimText(const QByteArray &holder, const QByteArray &boot, int counter, const char *state)
+{
+    return holder + '\n' + boot + '\n' + QByteArray::number(counter).rightJustified(12, '0') + '\n' + state + '\n';
+}
+
+QByteArray holderNamed(int64_t pid)
+{
+    return "press-7 / operator / " + QByteArray::number(pid);
+}
+
+class claimTest : public ::testing::Test {
+protected:
+    QString folder() const { return dir.path(); }
+    QString claimFile() const { return QDir(dir.path()).filePath(machineFolderClaim::fileName); }
+    QByteArray claimNow() const
+    {
+        QFile file(claimFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const QByteArray &text) const
+    {
+        QFile file(claimFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    // Takes with this server's memory of what it saw, at `seconds` on its clock.
+    machineFolderClaim::outcome takeAt(machineFolderClaim &claim, int seconds)
+    {
+        now = int64_t(seconds) * 1000;
+        return claim.take(folder(), seen);
+    }
+
+    QTemporaryDir dir;
+    int64_t now = 0;
+    machineFolderClaim::sightings seen;
+    void SetUp() override { seen.now = [this] { return now; }; }
+};
+
+// Whether a claim file that this server's lock does not stop keeps it out at its first look.
+TEST_F(claimTest, aLiveLeaseOfAnotherHolderKeepsTheFolderWhateverTheLock)
+{
+    const QByteArray boot = bootOfThisMachine();
+    ASSERT_FALSE(boot.isEmpty());
+    const waitingCopy live;
+    struct testCase {
+        const char *what;
+        QByteArray text;
+        bool held;
+    };
+    const testCase cases[] = {
+        {"another machine's holder", claimText(holderNamed(4242), "another-boot", 7, "held"), true},
+        {"a live server of this machine", claimText(holderNamed(live.pid), boot, 7, "held"), true},
+        {"let go by its holder", claimText(holderNamed(4242), "another-boot", 7, "free"), false},
+        {"a server of this machine that was killed", claimText(holderNamed(endedProcess()), boot, 7, "held"), false},
+        {"this machine, the number now another program's", claimText(holderNamed(1), boot, 7, "held"), false},
+        {"this machine before a restart", claimText(holderNamed(live.pid), "earlier-boot", 7, "held"), true},
+        {"an earlier version's text", holderNamed(4242), false},
+        {"an empty file", QByteArray(), false},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        seen = {};
+        seen.now = [this] { return now; };
+        write(c.text);
+        machineFolderClaim claim;
+        ASSERT_EQ(takeAt(claim, 0), c.held ? machineFolderClaim::held : machineFolderClaim::taken);
+        if (c.held)
+            EXPECT_EQ(claim.holder(), QString::fromUtf8(c.text.split('\n')[0]));
+        else
+            EXPECT_TRUE(claimNow().startsWith(QSysInfo::machineHostName().toUtf8() + " / ")) << "the claim names another";
+    }
+}
+
+// Judged by this server's own clock from the moment it sees a text: a claim
+// renewed is held, one left unchanged for the lease time is free.
+TEST_F(claimTest, aLeaseNotRenewedForTheLeaseTimeIsFree)
+{
+    const int lease = machineFolderClaim::leaseSeconds;
+    write(claimText(holderNamed(4242), "another-boot", 1, "held"));
+    machineFolderClaim claim;
+    EXPECT_EQ(takeAt(claim, 100), machineFolderClaim::held);
+    EXPECT_EQ(takeAt(claim, 100 + lease - 10), machineFolderClaim::held);
+    write(claimText(holderNamed(4242), "another-boot", 2, "held"));   // renewed
+    EXPECT_EQ(takeAt(claim, 100 + lease - 1), machineFolderClaim::held);
+    EXPECT_EQ(takeAt(claim, 100 + 2 * lease - 2), machineFolderClaim::held);
+    EXPECT_EQ(takeAt(claim, 100 + 2 * lease - 1), machineFolderClaim::taken);
+    // The clock the holder's machine went by plays no part: only the change counts.
+    claim.drop();
+    machineFolderClaim fresh;
+    write(claimText(holderNamed(4242), "another-boot", 2, "held"));
+    EXPECT_EQ(takeAt(fresh, 100 + 2 * lease), machineFolderClaim::held) << "the text seen before counted as unchanged";
+}
+
+// The holder rewrites its claim while it holds the folder, at one length, and
+// marks it free as it lets go, so that nobody waits the lease out.
+TEST_F(claimTest, theHolderRenewsItsClaimAndMarksItFreeAsItLetsGo)
+{
+    machineFolderClaim claim;
+    ASSERT_EQ(takeAt(claim, 0), machineFolderClaim::taken);
+    const QByteArray first = claimNow();
+    const QList<QByteArray> lines = first.split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(QSysInfo::machineHostName().toUtf8() + " / ")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].endsWith(" / " + QByteArray::number(::getpid()))) << lines[0].constData();
+    EXPECT_EQ(lines[3], "held");
+    std::this_thread::sleep_for(std::chrono::seconds(machineFolderClaim::renewSeconds) + std::chrono::milliseconds(700));
+    const QByteArray renewed = claimNow();
+    EXPECT_NE(renewed, first) << "the claim was not renewed";
+    EXPECT_EQ(renewed.size(), first.size());
+    EXPECT_EQ(renewed.split('\n').value(3), "held");
+
+    // Another holder in the same process is kept out by the lock, at once.
+    machineFolderClaim second;
+    EXPECT_EQ(second.take(folder()), machineFolderClaim::held);
+    claim.drop();
+    EXPECT_EQ(claimNow().split('\n').value(3), "free");
+    EXPECT_EQ(second.take(folder()), machineFolderClaim::taken);
+}
+
+// What stands in the claim file's place is named in the failure.
+TEST_F(claimTest, aClaimFileThatCannotBeUsedSaysWhy)
+{
+    const QString file = claimFile();
+    const QByteArray encoded = QFile::encodeName(file);
+    struct testCase {
+        const char *what;
+        std::function<void()> make;
+        machineFolderClaim::problem why;
+    };
+    const testCase cases[] = {
+        {"a folder", [&] { QDir().mkpath(file); }, machineFolderClaim::isFolder},
+        {"a link", [&] { QFile::link(QStringLiteral("/etc/hostname"), file); }, machineFolderClaim::isLink},
+        {"a link to nothing", [&] { QFile::link(folder() + QStringLiteral("/gone"), file); }, machineFolderClaim::isLink},
+        {"a FIFO", [&] { ::mkfifo(encoded.constData(), 0666); }, machineFolderClaim::notAFile},
+    };
+    for (const testCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        machineFolderClaim claim;
+        EXPECT_EQ(claim.take(folder()), machineFolderClaim::failed);
+        EXPECT_EQ(claim.why(), c.why);
+        EXPECT_EQ(claim.filePath(), file);
+        QFile::remove(file);
+        QDir().rmdir(file);
+    }
+}
+
+// Another user's claim file that this one may only read: root may write any,
+// so a copy of the test that has become nobody tries it.
+TEST_F(claimTest, anotherUsersClaimFileWithoutWritePermissionSaysSo)
+{
+    write(claimText(holderNamed(4242), "another-boot", 1, "free"));
+    ASSERT_EQ(::chmod(QFile::encodeName(claimFile()).constData(), 0644), 0);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(claimFile()).constData(), 0444), 0);
+        machineFolderClaim claim;
+        EXPECT_EQ(claim.take(folder()), machineFolderClaim::failed);
+        EXPECT_EQ(claim.why(), machineFolderClaim::readOnly);
+        return;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        machineFolderClaim claim;
+        const auto outcome = claim.take(folder());
+        ::_exit(outcome == machineFolderClaim::failed ? int(claim.why()) : 50 + int(outcome));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "the copy could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), int(machineFolderClaim::readOnly));
+    // A live lease in such a file is held all the same.
+    write(claimText(holderNamed(4242), "another-boot", 1, "held"));
+    const pid_t looker = ::fork();
+    if (looker == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        machineFolderClaim claim;
+        ::_exit(claim.take(folder()) == machineFolderClaim::held ? 0 : 1);
+    }
+    ASSERT_EQ(::waitpid(looker, &status, 0), looker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
