@@ -42,10 +42,16 @@ void splashLoader::load()
     show(0);
     const std::unique_ptr<settingsIO> store = makeStore();
     show(1);
-    // A damaged file leaves the defaults: no automatic start, 10 days of log.
+    // A file that cannot be read leaves the defaults: no automatic start, 10 days of
+    // log. One with values not of their kind keeps what was read of it; both are
+    // copied aside before anything is saved over them.
     if (!store->appInput(state.config, QString()) &&
         (store->error == settingsIO::errorDocument || store->error == settingsIO::errorFile))
         preferences = keepUnreadable(settingsIO::preferencesFileName);
+    else if (store->error == 0 && !store->valuesNotOfKind.isEmpty()) {
+        preferencesValues = store->valuesNotOfKind;
+        preferences = keepUnreadable(settingsIO::preferencesFileName);
+    }
     show(2);
     if (!store->jobsInput(state.jobs, state.jobsVersion, QString(), false)) {
         if (store->error != settingsIO::errorMissing)
@@ -122,22 +128,32 @@ splashLoader::keptFile splashLoader::keepUnreadable(const char *fileName)
 
 void splashLoader::logKeptFiles(settingsIO &store)
 {
+    const configObject &config = *core()->config;
+    // A file of values not of their kind was read all the same: the note says what now holds.
+    const QString preferencesNote =
+        preferencesValues.isEmpty()
+            ? QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。")
+            : QStringLiteral("アプリケーション設定ファイルに正しくない値がありました（") +
+                  preferencesValues.join(QStringLiteral("、")) + QStringLiteral("）。読み込めた設定（ログ保存期間") +
+                  QString::number(config.logDate) + QStringLiteral("日、自動開始") +
+                  (config.autoStart ? QStringLiteral("あり") : QStringLiteral("なし")) +
+                  QStringLiteral("）で起動しました。");
     const struct {
         const keptFile &file;
-        QString kept, uncopied;
+        QString note;
     } notes[] = {
-        {preferences,
-         QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。元のファイルを %1 に保存しました"),
-         QStringLiteral("アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。控えも保存できませんでした（%1）")},
-        {jobs, QStringLiteral("ジョブ設定ファイルを読み込めませんでした。元のファイルを %1 に保存しました"),
-         QStringLiteral("ジョブ設定ファイルを読み込めませんでした。控えも保存できませんでした（%1）")},
+        {preferences, preferencesNote},
+        {jobs, QStringLiteral("ジョブ設定ファイルを読み込めませんでした。")},
     };
     for (const auto &note : notes) {
         if (note.file.copy.isEmpty() && note.file.uncopied.isEmpty())
             continue;
         auto entry = std::make_shared<logObject>();
         entry->error = true;
-        entry->message = !note.file.copy.isEmpty() ? note.kept.arg(note.file.copy) : note.uncopied.arg(note.file.uncopied);
+        entry->message = note.note + (!note.file.copy.isEmpty()
+                                          ? QStringLiteral("元のファイルを ") + note.file.copy + QStringLiteral(" に保存しました")
+                                          : QStringLiteral("控えも保存できませんでした（") + note.file.uncopied +
+                                                QStringLiteral("）"));
         core()->logs.push_back(entry);
         // In the file at once, as the window's entries are: a server killed before
         // it closes keeps the note too, and the journal of one without a display.

@@ -57,4 +57,6 @@ private:
 
     keptFile jobs;
     keptFile preferences;
+    // The preferences' values not of their kind, when the file was read all the same.
+    QStringList preferencesValues;
 };

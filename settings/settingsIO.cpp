@@ -134,6 +134,7 @@ bool settingsIO::appOutput(const configRef &config, const QString &path)
 bool settingsIO::appInput(const configRef &config, const QString &path)
 {
     error = 0;
+    valuesNotOfKind.clear();
     if (!config) {
         error = errorDocument;
         return false;
@@ -143,7 +144,7 @@ bool settingsIO::appInput(const configRef &config, const QString &path)
     QByteArray bytes;
     error = readerFile(preferencesFileName, path, file);
     if (error == 0)
-        error = readWholeFile(file, bytes) ? readPreferencesText(bytes, *config, version) : errorFile;
+        error = readWholeFile(file, bytes) ? readPreferencesText(bytes, *config, version, valuesNotOfKind) : errorFile;
     // Runs on every path, so that preferences never read keep the log 10 days.
     if (!adjustmentConfig(*config, version) && error == 0)
         error = errorMigration;

@@ -7,6 +7,7 @@
 #include "shared/logObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     virtual ~settingsIO() = default;
 
     int64_t error = 0;
+    // The elements of the last preferences read (appInput) whose value was not of
+    // its kind, as name「text」: the file was read all the same, and is damaged.
+    QStringList valuesNotOfKind;
 
     // An empty path means the operation's fixed file in the data folder.
     virtual bool JobsOutput(const std::vector<jobRef> &jobs, const QString &path);

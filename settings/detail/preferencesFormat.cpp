@@ -15,6 +15,20 @@ bool isNumberText(const QString &text)
     return number.match(text).hasMatch();
 }
 
+// What the integer reading takes a number from: a digit, after a minus sign or not.
+bool startsWithNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]"));
+    return number.match(text).hasMatch();
+}
+
+// A value as a log entry can hold it: on one line, and not at any length.
+QString shownValue(const QString &value)
+{
+    const QString line = value.simplified();
+    return line.size() <= 32 ? line : line.left(32) + u'…';
+}
+
 bool isFlagText(const QString &text)
 {
     const QString upper = text.toUpper();
@@ -35,8 +49,9 @@ QByteArray buildPreferencesText(const configObject &config)
     return built ? serialiseXml(document) : QByteArray();
 }
 
-int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version)
+int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version, QStringList &notOfKind)
 {
+    notOfKind.clear();
     try {
         pugi::xml_document document;
         if (!parse(document, text))
@@ -44,19 +59,20 @@ int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_
         // Read into a copy first, so that a failure part-way changes nothing.
         configObject read = config;
         int64_t readVersion = version;
+        QStringList found;
         for (const pugi::xpath_node &root : document.select_nodes("root")) {
             for (pugi::xml_node child : root.node().children()) {
-                // A value that is not of its kind would be read as 0 or "off" without a
-                // word (a headless server would then never start watching): the file is
-                // damaged, as one cut short is.
                 const bool number = sameName(child.name(), "version") || sameName(child.name(), "log_date");
                 const bool flag = sameName(child.name(), "auto_start");
-                if ((number && !isNumberText(elementText(child))) || (flag && !isFlagText(elementText(child))))
-                    return settingsIO::errorDocument;
+                const QString value = elementText(child);
+                // Read all the same, as any text reads; the caller tells of the file.
+                if ((number && !isNumberText(value)) || (flag && !isFlagText(value)))
+                    found.append(QString::fromUtf8(child.name()) + u'「' + shownValue(value) + u'」');
                 if (sameName(child.name(), "version"))
                     readVersion = elementInteger(child);
                 else if (sameName(child.name(), "log_date"))
-                    read.logDate = elementInteger(child);
+                    // Read as 0 it would drop every entry but today's at the next close.
+                    read.logDate = startsWithNumber(value) ? elementInteger(child) : defaultLogDays;
                 else if (flag)
                     read.autoStart = elementFlag(child);
             }
@@ -64,6 +80,7 @@ int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_
         config.logDate = read.logDate;
         config.autoStart = read.autoStart;
         version = readVersion;
+        notOfKind = found;
         return 0;
     } catch (const std::exception &) {
         return settingsIO::errorDocument;
@@ -73,7 +90,7 @@ int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_
 bool adjustmentConfig(configObject &config, int64_t version)
 {
     if (version < 1)
-        config.logDate = 10;
+        config.logDate = defaultLogDays;
     return true;
 }
 

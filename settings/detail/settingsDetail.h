@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
@@ -58,11 +59,16 @@ int64_t readJobsText(const QByteArray &text, int64_t &version, const std::vector
 bool adjustmentJobs(std::vector<jobRef> &jobs, int64_t version, const std::vector<jobRef> &presets);
 
 QByteArray buildPreferencesText(const configObject &config);
+// The log retention of preferences never read, or read without a number of days.
+constexpr int64_t defaultLogDays = 10;
 // Fills `config` from a preferences document; `version` becomes the document's when it
-// has one. Returns 0, or errorDocument for a document that does not parse or holds a
-// "version" or "log_date" that is no number or an "auto_start" that is no flag ("1", "0",
-// "true", "false" in any letter case); then `config` and `version` are left as they were.
-int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version);
+// has one. Returns 0, or errorDocument for a document that does not parse; then `config`
+// and `version` are left as they were. A "version" or "log_date" that is no number, or an
+// "auto_start" that is no flag ("1", "0", "true", "false" in any letter case), is read as
+// any text is ("yes" is off, "30days" is 30), except that a "log_date" with no number at
+// its start keeps the default days; each such element is listed in `notOfKind` as
+// name「text」.
+int64_t readPreferencesText(const QByteArray &text, configObject &config, int64_t &version, QStringList &notOfKind);
 // Preferences without a version keep the log 10 days.
 bool adjustmentConfig(configObject &config, int64_t version);
 

@@ -94,7 +94,8 @@ TEST(splashLoader, firstStartCopiesTheEarlierSettingsFilesWhichAreThenLoaded)
 
 // A settings file that is there but cannot be read is copied aside before
 // anything is saved over it, told of in red in the log and its file at once,
-// and the defaults are used: 10 days of log and no automatic start.
+// and the defaults are used: 10 days of log and no automatic start. Preferences
+// with a value not of its kind are damaged the same way, but keep what was read.
 TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
 {
     const QByteArray goodPreferences = "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows"
@@ -104,6 +105,9 @@ TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
         const char *fileName;
         QByteArray bytes;
         bool kept;
+        int64_t days = 10;  // of preferences, as read
+        bool autoStart = false;
+        const char *note = "アプリケーション設定ファイルを読み込めなかったため、初期設定（ログ保存期間10日、自動開始なし）で起動しました。";
     } cases[] = {
         {"jobs not XML", settingsIO::jobsFileName, "this is no job list", true},
         {"another system's list", settingsIO::jobsFileName,
@@ -114,7 +118,11 @@ TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
         {"preferences cut short", settingsIO::preferencesFileName, goodPreferences.left(70), true},
         {"preferences not XML", settingsIO::preferencesFileName, "log_date=30", true},
         {"auto_start yes", settingsIO::preferencesFileName,
-         QByteArray(goodPreferences).replace("<auto_start>1<", "<auto_start>yes<"), true},
+         QByteArray(goodPreferences).replace("<auto_start>1<", "<auto_start>yes<"), true, 30, false,
+         "アプリケーション設定ファイルに正しくない値がありました（auto_start「yes」）。読み込めた設定（ログ保存期間30日、自動開始なし）で起動しました。"},
+        {"log_date with no number", settingsIO::preferencesFileName,
+         QByteArray(goodPreferences).replace("<log_date>30<", "<log_date>thirty<"), true, 10, true,
+         "アプリケーション設定ファイルに正しくない値がありました（log_date「thirty」）。読み込めた設定（ログ保存期間10日、自動開始あり）で起動しました。"},
         {"preferences of no bytes", settingsIO::preferencesFileName, "", true},
         {"no preferences file at all", settingsIO::preferencesFileName, {}, false},
     };
@@ -139,8 +147,8 @@ TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
 
         const bool preferences = QLatin1String(c.fileName) == QLatin1String(settingsIO::preferencesFileName);
         EXPECT_EQ(core()->jobs.size(), preferences ? 1u : 0u);
-        EXPECT_EQ(core()->config->logDate, preferences ? 10 : 30);
-        EXPECT_EQ(core()->config->autoStart, !preferences);
+        EXPECT_EQ(core()->config->logDate, preferences ? c.days : 30);
+        EXPECT_EQ(core()->config->autoStart, preferences ? c.autoStart : true);
         const QString pattern = QFileInfo(file).completeBaseName() + QStringLiteral("_unreadable_*.plist");
         const QStringList copies = folder.entryList({pattern}, QDir::Files);
         const QString reported = preferences ? loader.preferencesCopy() : loader.jobsCopy();
@@ -161,8 +169,9 @@ TEST(splashLoader, anUnreadableSettingsFileIsCopiedAsideLoggedAndLeftAsItWas)
         EXPECT_TRUE(note->error);
         EXPECT_TRUE(note->output) << "the note must reach the log file";
         EXPECT_TRUE(note->message.contains(copies.front())) << note->message.toStdString();
-        EXPECT_TRUE(note->message.startsWith(preferences ? QStringLiteral("アプリケーション設定ファイル")
-                                                         : QStringLiteral("ジョブ設定ファイル")));
+        EXPECT_TRUE(note->message.startsWith(preferences ? QString::fromUtf8(c.note)
+                                                         : QStringLiteral("ジョブ設定ファイルを読み込めませんでした。")))
+            << note->message.toStdString();
         // In the file before any window closes, after what was there.
         std::vector<logRef> onDisk;
         ASSERT_TRUE(settingsIO().logInput(onDisk, core()->config, QString()));

@@ -332,8 +332,6 @@ TEST_F(serverWatch, aDamagedSettingsFileIsKeptAsideAndToldOfAndTheDefaultsServe)
     } damages[] = {
         {"preferences cut short", settingsIO::preferencesFileName, preferencesText.left(64)},
         {"preferences not XML", settingsIO::preferencesFileName, "log_date=30\nauto_start=1\n"},
-        {"auto_start yes", settingsIO::preferencesFileName,
-         QByteArray(preferencesText).replace("<auto_start>1<", "<auto_start>yes<")},
         {"jobs file of no bytes", settingsIO::jobsFileName, ""},
     };
     auto everything = std::make_shared<configObject>();
@@ -383,6 +381,51 @@ TEST_F(serverWatch, aDamagedSettingsFileIsKeptAsideAndToldOfAndTheDefaultsServe)
         EXPECT_EQ(logged.contains(QStringLiteral(" 二十日前")), !preferences);
         EXPECT_EQ(readAll(file), damage.bytes) << "the damaged file was changed";
     }
+}
+
+// Preferences with a value not of its kind are damaged, but what can be read of
+// them holds: "yes" reads as no automatic start, and the 30 days of log beside it
+// keep an entry of 20 days through the server's end.
+TEST_F(serverWatch, aValueNotOfItsKindIsToldOfAndTheValuesBesideItServe)
+{
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    const QByteArray damaged = "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows</target_os>"
+                               "<log_date>30</log_date><auto_start>yes</auto_start></root>";
+    const QDir data(dataFolder());
+    const QString file = data.filePath(QString::fromLatin1(settingsIO::preferencesFileName));
+    ASSERT_TRUE(writeAll(file, damaged));
+    auto earlier = std::make_shared<logObject>();
+    earlier->date = dateString(QDateTime::currentDateTime().addDays(-20));
+    earlier->message = QStringLiteral("二十日前");
+    ASSERT_TRUE(store().logOutput({earlier}, config, QString()));
+    // A pair an automatic start would inspect once the minute's countdown is over.
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), document(" 1 0 0 0 k 70 50 20 20 re f")));
+    const QString note = QStringLiteral("アプリケーション設定ファイルに正しくない値がありました（auto_start「yes」）。"
+                                        "読み込めた設定（ログ保存期間30日、自動開始なし）で起動しました。元のファイルを ");
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString logFile = data.filePath(QString::fromLatin1(settingsIO::logFileName));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(readAll(logFile)).contains(note); }, 30000))
+        << "the running server had not logged the damaged file";
+    QTest::qWait(70000);
+    EXPECT_EQ(filesIn(path(QStringLiteral("W/新版"))), QStringList{"doc.pdf"}) << "watching started by itself";
+    EXPECT_TRUE(filesIn(path(QStringLiteral("save"))).isEmpty());
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    const QString said = QString::fromUtf8(server.readAll());
+    EXPECT_EQ(said.count(note), 1) << said.toStdString();
+
+    auto everything = std::make_shared<configObject>();
+    everything->logDate = 1000;
+    const QStringList logged = loggedEntries(everything);
+    SCOPED_TRACE(logged.join(u'\n').toStdString());
+    EXPECT_TRUE(logged.contains(QStringLiteral(" 二十日前"))) << "the log kept 10 days, not the file's 30";
+    ASSERT_EQ(logged.filter(QStringLiteral("error  ") + note).size(), 1);
+    const QStringList copies = data.entryList({QStringLiteral("brenkline2_pref_unreadable_*.plist")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readAll(data.filePath(copies[0])), damaged);
+    EXPECT_TRUE(logged.filter(QStringLiteral("error  ") + note)[0].contains(copies[0]));
+    EXPECT_EQ(readAll(file), damaged) << "the damaged file was changed";
 }
 
 // Two users of one machine each run a server on the same watch folder: both

@@ -61,6 +61,57 @@ TEST_F(settingsTest, preferencesReadings)
     }
 }
 
+// A value not of its kind is read as any text is, so the values beside it are
+// kept, and the element is named for the note that tells of the damaged file. A
+// log_date with no number keeps the default days: read as 0 it would empty the log.
+TEST_F(settingsTest, preferencesValuesNotOfTheirKindAreReadAndNamed)
+{
+    const struct {
+        const char *name;
+        QByteArray text;
+        int64_t days;
+        bool autoStart;
+        QStringList named;
+    } cases[] = {
+        {"auto_start yes", "<root><version>24</version><log_date>30</log_date><auto_start>yes</auto_start></root>", 30,
+         false, {"auto_start「yes」"}},
+        {"auto_start empty", "<root><version>24</version><log_date>30</log_date><auto_start/></root>", 30, false,
+         {"auto_start「」"}},
+        {"log_date with a unit", "<root><version>24</version><log_date>30days</log_date><auto_start>1</auto_start></root>",
+         30, true, {"log_date「30days」"}},
+        {"log_date with no number", "<root><version>24</version><log_date>x1</log_date><auto_start>1</auto_start></root>",
+         10, true, {"log_date「x1」"}},
+        {"log_date empty", "<root><version>24</version><log_date/><auto_start>1</auto_start></root>", 10, true,
+         {"log_date「」"}},
+        {"version not a number", "<root><version>v24</version><log_date>30</log_date><auto_start>1</auto_start></root>",
+         10, true, {"version「v24」"}},
+        {"two at once, on one line each",
+         "<root><version>24</version><log_date>\n  thirty\n</log_date><auto_start>on</auto_start></root>", 10, false,
+         {"log_date「thirty」", "auto_start「on」"}},
+        {"a long value shortened", "<root><version>24</version><auto_start>" + QByteArray(40, 'y') + "</auto_start></root>",
+         3, false, {"auto_start「" + QString(32, u'y') + "…」"}},
+        {"a fraction is a number", "<root><version>24</version><log_date>7.9</log_date></root>", 7, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(prefFile(), c.text);
+        auto config = preferences(3, true);
+        settingsIO io = store();
+        EXPECT_TRUE(io.appInput(config, {}));
+        EXPECT_EQ(io.error, 0);
+        EXPECT_EQ(config->logDate, c.days);
+        EXPECT_EQ(config->autoStart, c.autoStart);
+        EXPECT_EQ(io.valuesNotOfKind, c.named);
+    }
+    // A read of a sound file forgets what the last read named.
+    settingsIO io = store();
+    writeBytes(prefFile(), "<root><version>24</version><auto_start>yes</auto_start></root>");
+    ASSERT_TRUE(io.appInput(preferences(3, true), {}));
+    writeBytes(prefFile(), "<root><version>24</version><auto_start>1</auto_start></root>");
+    ASSERT_TRUE(io.appInput(preferences(3, true), {}));
+    EXPECT_TRUE(io.valuesNotOfKind.isEmpty());
+}
+
 TEST_F(settingsTest, preferencesFailures)
 {
     // Every failed read still keeps the log 10 days and leaves the start flag alone.
@@ -73,17 +124,6 @@ TEST_F(settingsTest, preferencesFailures)
         {"empty", "", settingsIO::errorDocument},
         {"not well-formed", "<root><log_date>3</log_date>", settingsIO::errorDocument},
         {"cut short", "<?xml version=\"1.0\"?><root><version>24</version><target_os>windows</target_os><log_da",
-         settingsIO::errorDocument},
-        // A value not of its kind would switch the automatic start off, or keep no log, silently.
-        {"auto_start yes", "<root><version>24</version><log_date>30</log_date><auto_start>yes</auto_start></root>",
-         settingsIO::errorDocument},
-        {"auto_start empty", "<root><version>24</version><auto_start/></root>", settingsIO::errorDocument},
-        {"log_date not a number", "<root><version>24</version><log_date>x1</log_date></root>",
-         settingsIO::errorDocument},
-        {"log_date with a unit", "<root><version>24</version><log_date>30days</log_date></root>",
-         settingsIO::errorDocument},
-        {"log_date empty", "<root><version>24</version><log_date/></root>", settingsIO::errorDocument},
-        {"version not a number", "<root><version>v24</version><log_date>30</log_date></root>",
          settingsIO::errorDocument},
     };
     for (const auto &c : reads) {
