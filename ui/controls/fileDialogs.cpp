@@ -63,7 +63,7 @@ int itemWidth(const QAbstractItemView *view, const QStringList &texts, bool icon
 // What each column needs: a name of 40 full-width characters, the longest
 // size of every unit, the types of the documents and settings this system
 // reads and writes, and a date, each as the file list writes it.
-std::array<int, columnCount> neededWidths(const QFileDialog &dialog, const QAbstractItemView *view)
+std::array<int, columnCount> neededWidths(const QFileDialog &dialog, const QTreeView *view)
 {
     const QFontMetricsF metrics(view->font());
     const QLocale locale = QLocale::system();
@@ -81,7 +81,8 @@ std::array<int, columnCount> neededWidths(const QFileDialog &dialog, const QAbst
         types << icons->type(QFileInfo(QDir::tempPath()));
     const QString date = locale.toString(QDateTime(QDate(2027, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
     std::array<int, columnCount> widths{};
-    widths[nameColumn] = itemWidth(view, {QString(40, QChar(0x6F22))}, true);
+    widths[nameColumn] = itemWidth(view, {QString(40, QChar(0x6F22))}, true)
+                         + (view->rootIsDecorated() ? view->indentation() : 0);
     widths[sizeColumn] = itemWidth(view, sizes, false);
     widths[typeColumn] = itemWidth(view, types, false);
     widths[dateColumn] = itemWidth(view, {widestDigits(date, metrics)}, false);
