@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include <poll.h>
@@ -40,6 +41,19 @@ QString xdotool(const QStringList &arguments, const QProcessEnvironment &environ
         return {};
     }
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+void xDisplay::serveTheTests(int argc, char **argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!listing && xToolsInstalled() && start()) {
+        qputenv("DISPLAY", display.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 }
 
 bool xDisplay::start()

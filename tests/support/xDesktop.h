@@ -37,6 +37,11 @@ public:
     void stop();
     // ":N", or empty before a successful start.
     QString name() const { return display; }
+    // For a test program's main, before the application object is made: the
+    // program's windows go to this display (the xcb platform) when Xvfb and
+    // xdotool are installed and it starts, else offscreen. A run that only
+    // lists the tests starts none.
+    void serveTheTests(int argc, char **argv);
 
 private:
     pid_t child = 0;

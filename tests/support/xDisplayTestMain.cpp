@@ -9,20 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 int main(int argc, char **argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     xDisplay display;
-    if (!listing && xToolsInstalled() && display.start()) {
-        qputenv("DISPLAY", display.name().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    display.serveTheTests(argc, argv);
     int result = 0;
     {
         QApplication app(argc, argv);

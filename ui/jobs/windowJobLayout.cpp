@@ -41,6 +41,9 @@ T *placed(QWidget *parent, const char *name, const QRect &place)
     return control;
 }
 
+// Captions and the fixed words of a row stay enabled and black while the
+// control they name is disabled, so that every row reads whole; a caption's
+// click handler looks at its control's state itself.
 LabelUnity *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
                   Qt::Alignment align = Qt::AlignLeft)
 {
@@ -187,7 +190,6 @@ void windowJob::createWatchPage(QWidget *page)
     watchChildLabel = label(page, "texWatchChild", QStringLiteral("監視フォルダ内のサブフォルダを監視先とする"),
                             {174, 166, 260, 20});
     connect(watchChildLabel, &LabelUnity::Click, this, [this] { watchChild->setChecked(!watchChild->isChecked()); });
-    watchChildLabel->captionOf(watchChild);
 
     others[2] = label(page, "texOther", QStringLiteral("ファイル名称規則"), {38, 239, 100, 20}, Qt::AlignRight);
     const QRect radioPlaces[4] = {{150, 245, 15, 23}, {150, 295, 15, 20}, {150, 345, 15, 20}, {150, 395, 15, 20}};
@@ -205,7 +207,6 @@ void windowJob::createWatchPage(QWidget *page)
         matchLabels[static_cast<size_t>(i)]->setProperty("Index", i);
         connect(matchLabels[static_cast<size_t>(i)], &LabelUnity::Click, this,
                 [this, i] { matchRadios[static_cast<size_t>(i)]->setChecked(true); });
-        matchLabels[static_cast<size_t>(i)]->captionOf(matchRadios[static_cast<size_t>(i)]);
     }
     const QStringList ends{QStringLiteral("先頭"), QStringLiteral("末尾")};
     rules[0] = greyRule(page, "Rectangle1", {175, 277, 552, 1});
@@ -214,16 +215,11 @@ void windowJob::createWatchPage(QWidget *page)
     matchSymbolText = placed<TextFieldUnity>(page, "texMatchSymbol", {418, 289, 80, 28});
     matchSymbolText->setPlaceholderText(QStringLiteral("指定文字"));
     others[4] = label(page, "texOther", QStringLiteral("までが同じ名称"), {517, 295, 100, 20});
-    // The words of a rule's sentence grey with its fields.
-    others[3]->captionOf(matchSymbolText);
-    others[4]->captionOf(matchSymbolText);
     rules[1] = greyRule(page, "Rectangle2", {175, 327, 552, 1});
     matchNumberPop1 = popup(page, "popMatchNumber1", ends, {248, 342, 80, 20});
     others[5] = label(page, "texOther", QStringLiteral("から"), {339, 345, 35, 20});
     matchNumberPop2 = popup(page, "popMatchNumber2", numberRows(30, QString()), {379, 342, 80, 20});
     others[6] = label(page, "texOther", QStringLiteral("桁目までが同じ名称"), {475, 345, 120, 20});
-    others[5]->captionOf(matchNumberPop2);
-    others[6]->captionOf(matchNumberPop2);
     matchNumberText = placed<TextFieldUnity>(page, "texMatchNumber", {622, 339, 80, 28});
     matchNumberText->hide();
     matchNumberText->setFocusPolicy(Qt::NoFocus);
@@ -234,8 +230,6 @@ void windowJob::createWatchPage(QWidget *page)
     matchSplitText2 = placed<TextFieldUnity>(page, "texMatchSplit2", {499, 389, 80, 28});
     matchSplitText2->setPlaceholderText(QStringLiteral("指定位置"));
     others[1] = label(page, "texOther", QStringLiteral("番目の内容が同じ名称"), {596, 395, 146, 20});
-    others[8]->captionOf(matchSplitText2);
-    others[1]->captionOf(matchSplitText2);
     rules[3] = greyRule(page, "Rectangle4", {175, 427, 552, 1});
 }
 
@@ -245,12 +239,10 @@ void windowJob::createStockPage(QWidget *page)
     connect(stock, &QCheckBox::toggled, this, &windowJob::checkStock_Action);
     stockLabel = label(page, "texStock", QStringLiteral("ストックフォルダを使用する"), {174, 120, 170, 20});
     connect(stockLabel, &LabelUnity::Click, this, [this] { stock->setChecked(!stock->isChecked()); });
-    stockLabel->captionOf(stock);
     others[9] = label(page, "texOther", QStringLiteral("ストックフォルダ"), {40, 194, 100, 20}, Qt::AlignRight);
     auto *stockField = placed<jobFolderField>(page, "texStockPath", {150, 189, 560, 28});
     stockPath = stockField;
     stockPath->setEnabled(false);
-    others[9]->captionOf(stockPath);
     connect(stockField, &jobFolderField::DropObject, this, [this, stockField](const QList<QUrl> &urls) {
         if (stock->isChecked())
             texFolder_DropObject(stockField, urls);
@@ -263,11 +255,9 @@ void windowJob::createStockPage(QWidget *page)
     stockIndexLabel = label(page, "texStockIndex", QStringLiteral("ファイル名の先頭文字でフォルダ区分けする"),
                             {174, 237, 240, 20});
     connect(stockIndexLabel, &LabelUnity::Click, this, &windowJob::texStockIndex_Click);
-    stockIndexLabel->captionOf(stockIndex);
     stockRange = label(page, "texStockRange", QStringLiteral("先頭文字の桁数"), {457, 237, 90, 20});
     stockIndexPop = popup(page, "popStockIndex", numberRows(10, QStringLiteral("桁")), {552, 236, 80, 20});
     stockIndexPop->setEnabled(false);
-    stockRange->captionOf(stockIndexPop);
 }
 
 void windowJob::createSavePage(QWidget *page)
@@ -277,7 +267,6 @@ void windowJob::createSavePage(QWidget *page)
                                 {178, 120, 230, 20});
     connect(differenceSaveLabel, &LabelUnity::Click, this,
             [this] { differenceSave->setChecked(!differenceSave->isChecked()); });
-    differenceSaveLabel->captionOf(differenceSave);
     others[10] = label(page, "texOther", QStringLiteral("対象サイズ"), {35, 176, 100, 20}, Qt::AlignRight);
     saveSizePop = popup(page, "popSaveSize", {}, {150, 175, 620, 22});
     connect(saveSizePop, &QComboBox::currentIndexChanged, this, &windowJob::popSaveSize_Change);
@@ -342,21 +331,18 @@ void windowJob::createOtherPage(QWidget *page)
                             QStringLiteral("検版対象の旧版ファイルが無い場合、新版ファイルを旧版フォルダに移動する"),
                             {144, 160, 430, 20});
     connect(moveBeforeLabel, &LabelUnity::Click, this, [this] { moveBefore->setChecked(!moveBefore->isChecked()); });
-    moveBeforeLabel->captionOf(moveBefore);
     others[14] = label(page, "texOther", QStringLiteral("検版後に行う処理"), {60, 231, 155, 20});
     separator(page, "Separator6", {60, 250, 300, 5});
     leaveBefore = box<CheckBoxUnity>(page, "checkLeaveBefore", {120, 277, 15, 20});
     connect(leaveBefore, &QCheckBox::toggled, this, &windowJob::checkLeaveBefore_Action);
     leaveBeforeLabel = label(page, "texLeaveBefore", QStringLiteral("旧版ファイルを削除せずに残す"), {143, 277, 200, 20});
     connect(leaveBeforeLabel, &LabelUnity::Click, this, [this] { leaveBefore->setChecked(!leaveBefore->isChecked()); });
-    leaveBeforeLabel->captionOf(leaveBefore);
     updateBefore = box<CheckBoxUnity>(page, "checkUpdateBefore", {119, 309, 15, 20});
     connect(updateBefore, &QCheckBox::toggled, this, &windowJob::checkUpdateBefore_Action);
     updateBeforeLabel = label(page, "texUpdateBefore", QStringLiteral("新版ファイルを旧版フォルダに移動（上書き）する"),
                               {143, 309, 300, 20});
     connect(updateBeforeLabel, &LabelUnity::Click, this,
             [this] { updateBefore->setChecked(!updateBefore->isChecked()); });
-    updateBeforeLabel->captionOf(updateBefore);
     others[13] = label(page, "texOther", QStringLiteral("検版を行う順番"), {60, 393, 155, 20});
     separator(page, "Separator7", {60, 412, 300, 5});
 
@@ -381,7 +367,6 @@ void windowJob::createOtherPage(QWidget *page)
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         sortLabels[static_cast<size_t>(i)] = caption;
         connect(caption, &LabelUnity::Click, this, [radio] { radio->setChecked(true); });
-        caption->captionOf(radio);
     }
 }
 

@@ -82,6 +82,8 @@ QFrame *separatorLine(QWidget *parent, const char *name, int left, int top, int 
     return line;
 }
 
+// Captions stay enabled and black while the control they name is disabled;
+// a caption's click handler looks at its control's state itself.
 LabelUnity *label(QWidget *parent, const char *name, int left, int top, int width, int height, const QString &text,
                   Qt::Alignment align = Qt::AlignLeft)
 {
@@ -167,7 +169,6 @@ void windowSave::CreateControls()
         connect(resizeLabels[i], &LabelUnity::Click, this, [this, i] { texResize_Click(i); });
         resizeRadios[i] = button<RadioButtonUnity>(canvas2, "radioResize", 151, resizeTops[i], 16, 20, false);
         resizeRadios[i]->setProperty("Index", i);
-        resizeLabels[i]->captionOf(resizeRadios[i]);
     }
 
     // 6-13: the save types; the rows run PDF, TIFF, JPEG from the top.
@@ -192,7 +193,6 @@ void windowSave::CreateControls()
             if (on)
                 radioSaveType_Action(i);
         });
-        caption->captionOf(radio);
         saveTypeLabels[i] = caption;
         saveTypeRadios[i] = radio;
     }
@@ -238,13 +238,7 @@ void windowSave::CreateControls()
     rotateLabel = label(this, "texRotate", 178, 408, 200, 20, QStringLiteral("用紙サイズにあわせて自動回転する"));
     connect(rotateLabel, &LabelUnity::Click, this, &windowSave::texRotate_Click);
     rotateBox = button<CheckBoxUnity>(this, "checkRotate", 150, 408, 16, 20, false);
-    rotateLabel->captionOf(rotateBox);
     other(3, 460, "印刷サイズ");
-    // A row's caption greys with the controls of its row, which change together.
-    otherLabels[0]->captionOf(savePathField);
-    otherLabels[1]->captionOf(saveTypeRadios[0]);
-    otherLabels[2]->captionOf(rotateBox);
-    otherLabels[3]->captionOf(resizeRadios[0]);
     separator1 = separatorLine(this, "Separator1", 31, 263, 300, 5);
     separator2 = separatorLine(this, "Separator2", 31, 63, 300, 5);
 

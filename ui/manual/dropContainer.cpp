@@ -208,7 +208,7 @@ void dropContainer::btnPath_Action()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (filter)
         dialog.setNameFilter(fileDialogFilter(filter->toString()));
-    fitFileDialogDates(dialog);
+    fitFileDialogColumns(dialog);
     QString chosen;
     {
         const dialogOwnerScope owner(selfWindow ? selfWindow.data() : window());

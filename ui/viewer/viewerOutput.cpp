@@ -33,7 +33,7 @@ bool showSaveDialog(const QString &suggested, QString &path, int &filterRow)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("指定の場所に検版結果ファイルを保存します。"));
     dialog.selectFile(suggested);
-    fitFileDialogDates(dialog);
+    fitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().constFirst();

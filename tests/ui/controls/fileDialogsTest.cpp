@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
-#include <QStyle>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,19 +20,17 @@
 
 namespace {
 
-constexpr int dateColumn = 3;
-
 // What the open dialog's list shows of its folder's entries.
-struct dateColumnSeen {
+struct columnsSeen {
     bool detailView = false;
-    QStringList dates;         // the texts of the date column
-    QStringList cut;           // the ones that do not fit the column whole
+    int rows = 0;
+    QStringList cut;           // the texts that do not fit their column whole
     bool pastTheView = false;  // the columns run past the list's width
 };
 
-dateColumnSeen lookAtOpenDialog(int entries)
+columnsSeen lookAtOpenDialog(int entries, const QString &screenshot)
 {
-    dateColumnSeen seen;
+    columnsSeen seen;
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
     if (!dialog)
         return seen;
@@ -39,17 +38,32 @@ dateColumnSeen lookAtOpenDialog(int entries)
     if (view && view->isVisible()) {
         seen.detailView = true;
         QAbstractItemModel *model = view->model();
-        QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= entries; }, 5000);
-        const int width = view->header()->sectionSize(dateColumn);
-        // The item view keeps the focus frame's margin and a pixel on each side of a text.
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-            const QString date = model->index(row, dateColumn, view->rootIndex()).data().toString();
-            seen.dates << date;
-            if (view->fontMetrics().elidedText(date, Qt::ElideMiddle, width - 2 * margin) != date)
-                seen.cut << date;
-        }
-        seen.pastTheView = view->header()->length() > view->viewport()->width();
+        const auto cell = [&](int row, int column) { return model->index(row, column, view->rootIndex()); };
+        // The types come from a thread of the model's own after the names.
+        (void)QTest::qWaitFor([&] {
+            if (model->rowCount(view->rootIndex()) < entries)
+                return false;
+            for (int row = 0; row < entries; ++row)
+                if (cell(row, 2).data().toString().isEmpty())
+                    return false;
+            return true;
+        }, 5000);
+        QTest::qWait(200);
+        QHeaderView *header = view->header();
+        seen.rows = model->rowCount(view->rootIndex());
+        for (int row = 0; row < seen.rows; ++row)
+            for (int column = 0; column < header->count(); ++column) {
+                // What the item view needs to draw the text unelided, with its
+                // icon and margins.
+                int needs = view->sizeHintForIndex(cell(row, column)).width();
+                if (column == 0 && view->rootIsDecorated())
+                    needs += view->indentation();
+                if (needs > header->sectionSize(column))
+                    seen.cut << cell(row, column).data().toString();
+            }
+        seen.pastTheView = header->length() > view->viewport()->width();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            dialog->screen()->grabWindow(dialog->winId()).save(screenshot);
     }
     dialog->reject();
     return seen;
@@ -57,43 +71,57 @@ dateColumnSeen lookAtOpenDialog(int entries)
 
 } // namespace
 
-TEST(fileDialogs, theDateColumnReadsWholeDatesAtTheOpeningSize)
+TEST(fileDialogs, everyColumnReadsWholeAtTheOpeningSize)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
-    QFile file(QDir(folder.path()).filePath(QStringLiteral("job.plist")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QDir here(folder.path());
+    // Names of 40 characters, in Japanese and in ASCII; a size in bytes and one in KiB.
+    const QString japanese = QStringLiteral("週刊誌カタログ春号表紙差し替え版最終確認用データ入稿前校正刷り第三校版下.pdf");
+    const QString ascii = QStringLiteral("catalogue_2027_spring_cover_proof_03.tif");
+    ASSERT_EQ(japanese.size(), 40);
+    ASSERT_EQ(ascii.size(), 40);
+    ASSERT_TRUE(here.mkdir(QStringLiteral("監視フォルダ_週刊誌カタログ春号表紙差し替え版最終確認用データ入稿前校正刷り第三")));
+    const struct {
+        QString name;
+        qint64 size;
+    } files[] = {{japanese, 937}, {ascii, 120000}, {QStringLiteral("job.plist"), 0}};
+    for (const auto &f : files) {
+        QFile file(here.filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray start = f.name.endsWith(u".pdf") ? "%PDF-1.4\n" : "";
+        ASSERT_EQ(file.write(start.leftJustified(f.size, ' ', true)), f.size);
+    }
     const QString before = QDir::currentPath();
     QDir::setCurrent(folder.path());
     ASSERT_TRUE(QLocale::system().toString(QDate(2027, 1, 1), QLocale::ShortFormat).startsWith(u"2027/"))
         << "the dates are not written in the Japanese form";
 
-    const QString filter = QStringLiteral("検版ジョブ設定 (*.plist);;すべてのファイル (*)");
+    const QString filter = QStringLiteral("すべてのファイル (*)");
     const struct {
         const char *name;
         int entries;
         std::function<void()> open;
     } dialogs[] = {
         {"folder chooser", 1, [] { chooseExistingFolder(nullptr); }},
-        {"save dialog", 2, [&] { chooseSaveFileName(nullptr, QStringLiteral("検版ジョブ設定.plist"), filter); }},
-        {"open dialog", 2, [&] { chooseOpenFileName(nullptr, filter); }},
-        {"a dialog built by its caller", 2, [] {
+        {"save dialog", 4, [&] { chooseSaveFileName(nullptr, QStringLiteral("検版ジョブ設定.plist"), filter); }},
+        {"open dialog", 4, [&] { chooseOpenFileName(nullptr, filter); }},
+        {"a dialog built by its caller", 4, [] {
              QFileDialog dialog(nullptr, QString(), QDir::currentPath());
              dialog.setFileMode(QFileDialog::ExistingFile);
-             fitFileDialogDates(dialog);
+             fitFileDialogColumns(dialog);
              dialog.exec();
          }},
     };
     for (const auto &d : dialogs) {
         SCOPED_TRACE(d.name);
-        dateColumnSeen seen;
-        QTimer::singleShot(0, [&] { seen = lookAtOpenDialog(d.entries); });
+        columnsSeen seen;
+        const QString shot = QDir(before).filePath(QStringLiteral("fileDialog-%1.png").arg(&d - dialogs));
+        QTimer::singleShot(0, [&] { seen = lookAtOpenDialog(d.entries, shot); });
         d.open();
         ASSERT_TRUE(seen.detailView) << "no detail view to look at";
-        EXPECT_EQ(seen.dates.size(), d.entries);
+        EXPECT_EQ(seen.rows, d.entries);
         EXPECT_TRUE(seen.cut.isEmpty()) << seen.cut.join(u", ").toStdString();
-        EXPECT_FALSE(seen.pastTheView) << "the date column lies beyond the list's width";
+        EXPECT_FALSE(seen.pastTheView) << "the last columns lie beyond the list's width";
     }
     QDir::setCurrent(before);
 }

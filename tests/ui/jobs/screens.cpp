@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         QTest::qWait(100);
         editor.grab().save(QDir(folder).filePath(QStringLiteral("windowJob-tab%1.png").arg(p + 1)));
     }
-    // Without a stock folder its controls and their captions show as disabled.
+    // Without a stock folder its controls are disabled; their captions stay black.
     editor.panel()->setCurrentIndex(1);
     editor.checkStock()->setChecked(false);
     QTest::qWait(100);

@@ -185,8 +185,9 @@ TEST(windowJob, everyFieldLoadsAndIsWrittenBackWhileTheListStaysUntouched)
     EXPECT_FALSE(w.checkStock()->isChecked());
     EXPECT_EQ(w.texStockPath()->text(), QStringLiteral("kept as shown"));
     EXPECT_FALSE(w.checkStockIndex()->isEnabled());
-    EXPECT_FALSE(w.texStockIndex()->isEnabled()) << "the caption of a disabled box shows as enabled";
-    EXPECT_FALSE(w.texStockRange()->isEnabled()) << "the caption of a disabled popup shows as enabled";
+    EXPECT_TRUE(w.texStockIndex()->isEnabled()) << "the caption of a disabled box greys with it";
+    EXPECT_TRUE(w.texStockRange()->isEnabled()) << "the caption of a disabled popup greys with it";
+    EXPECT_TRUE(w.texOther(9)->isEnabled()) << "the stock folder's row caption greys with its field";
     EXPECT_TRUE(w.checkStockIndex()->isChecked());
     EXPECT_EQ(w.popStockIndex()->currentText(), QStringLiteral("4桁"));
     EXPECT_TRUE(w.checkSave()->isChecked());
@@ -204,8 +205,6 @@ TEST(windowJob, everyFieldLoadsAndIsWrittenBackWhileTheListStaysUntouched)
     w.radioMatchType(2)->setChecked(true);
     w.popMatchNumber2()->setCurrentIndex(29);
     w.checkStock()->setChecked(true);
-    EXPECT_TRUE(w.texStockIndex()->isEnabled());
-    EXPECT_TRUE(w.texStockRange()->isEnabled());
     w.texStockPath()->setText(stockFolder.path());
     w.popStockIndex()->setCurrentIndex(9);
     w.checkUpdateBefore()->setChecked(true);
@@ -285,12 +284,12 @@ TEST(windowJob, theRuleAndOptionControlsFollowTheirChoices)
         EXPECT_EQ(w.popMatchNumber2()->isEnabled(), c.number);
         EXPECT_EQ(w.texMatchSplit1()->isEnabled(), c.split);
         EXPECT_EQ(w.texMatchSplit2()->isEnabled(), c.split);
-        // The fixed words of each rule's sentence grey with its fields.
-        const std::pair<int, bool> words[] = {{3, c.symbol}, {4, c.symbol}, {5, c.number},
-                                              {6, c.number}, {8, c.split},  {1, c.split}};
-        for (const auto &[word, enabled] : words)
-            EXPECT_EQ(w.texOther(word)->isEnabled(), enabled) << w.texOther(word)->text().toStdString();
-        EXPECT_TRUE(w.texMatchType(c.rule)->isEnabled());
+        // The fixed words of each rule's sentence and the rules' captions stay
+        // enabled whichever rule is chosen.
+        for (const int word : {3, 4, 5, 6, 8, 1})
+            EXPECT_TRUE(w.texOther(word)->isEnabled()) << w.texOther(word)->text().toStdString();
+        for (int rule = 0; rule < 4; ++rule)
+            EXPECT_TRUE(w.texMatchType(rule)->isEnabled());
         EXPECT_EQ(w.texMatchSymbol()->text(), QStringLiteral("kept"));
     }
 

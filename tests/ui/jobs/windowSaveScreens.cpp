@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     filled->paperName = QStringLiteral("A3");
     filled->printString = QByteArray(R"({"version":1,"printer":"brenk_test_pdf","paper":"A3"})");
 
-    // Printing on, saving off: the save types and their captions grey.
+    // Printing on, saving off: the save types are disabled, their captions stay black.
     auto printOnly = std::make_shared<saveObject>();
     printOnly->size = core()->sizes[4];
     printOnly->printEnabled = true;

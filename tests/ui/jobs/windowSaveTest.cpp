@@ -294,7 +294,7 @@ TEST(windowSave, controlsAreUsableOnlyWhileTheirSwitchIsOn)
     EXPECT_FALSE(w.checkPrint()->isChecked());
 }
 
-TEST(windowSave, captionsGreyWithTheControlTheyName)
+TEST(windowSave, captionsStayEnabledWhileTheControlTheyNameIsDisabled)
 {
     saveRef given = newSetting();
     given->saveEnabled = false;
@@ -307,14 +307,13 @@ TEST(windowSave, captionsGreyWithTheControlTheyName)
         SCOPED_TRACE(testing::Message() << "saving " << s.save << ", printing " << s.print);
         w.checkSave()->setChecked(s.save);
         w.checkPrint()->setChecked(s.print);
-        const std::pair<LabelUnity *, bool> captions[] = {
-            {w.texRotate(), s.print},     {w.texResize(0), s.print},    {w.texResize(1), s.print},
-            {w.texSaveType(0), s.save},   {w.texSaveType(1), s.save},   {w.texSaveType(2), s.save},
-            {w.texOther(0), s.save},      {w.texOther(1), s.save},      {w.texOther(2), s.print},
-            {w.texOther(3), s.print},     {w.texSave(), true},          {w.texPrint(), true},
-        };
-        for (const auto &[caption, enabled] : captions)
-            EXPECT_EQ(caption->isEnabled(), enabled) << caption->text().toStdString();
+        EXPECT_EQ(w.checkRotate()->isEnabled(), s.print);
+        EXPECT_EQ(w.radioSaveType(0)->isEnabled(), s.save);
+        const LabelUnity *captions[] = {w.texRotate(),    w.texResize(0),   w.texResize(1), w.texSaveType(0),
+                                        w.texSaveType(1), w.texSaveType(2), w.texOther(0),  w.texOther(1),
+                                        w.texOther(2),    w.texOther(3),    w.texSave(),    w.texPrint()};
+        for (const LabelUnity *caption : captions)
+            EXPECT_TRUE(caption->isEnabled()) << caption->text().toStdString();
     }
 }
 
