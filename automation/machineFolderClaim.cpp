@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr long fuseMagic = 0x65735546;
 // How long a new holder waits before it reads its claim back where the lock
 // cannot be trusted: another server that found the folder free at the same
 // moment has written its own by then, and the last writer holds the folder.
-constexpr auto settleTime = std::chrono::milliseconds(500);
+constexpr double settleSeconds = 0.5;
 
 const QByteArray heldMark = "held";
 const QByteArray freeMark = "free";
@@ -83,25 +84,46 @@ const QByteArray &bootId()
     return id;
 }
 
-const QByteArray &ownHolder()
+// This machine across its boots, as /etc/machine-id names it; empty when it has none.
+const QByteArray &machineId()
 {
-    static const QByteArray text = (QSysInfo::machineHostName() + QStringLiteral(" / ") + userName() +
-                                    QStringLiteral(" / ") + QString::number(::getpid()))
-                                       .toUtf8();
+    static const QByteArray id = [] {
+        QByteArray kept;
+        for (const char c : QSysInfo::machineUniqueId())
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                kept += c;
+        return kept;
+    }();
+    return id;
+}
+
+// "host / user": who this server is, but for its process.
+const QByteArray &ownHostAndUser()
+{
+    static const QByteArray text = (QSysInfo::machineHostName() + QStringLiteral(" / ") + userName()).toUtf8();
     return text;
 }
 
-// The claim's text: the holder as shown to others, this boot, the counter
-// and whether it is held. Its length stays the same while one holder renews
-// it, so that a reader never meets it cut short.
+const QByteArray &ownHolder()
+{
+    static const QByteArray text = ownHostAndUser() + " / " + QByteArray::number(qint64(::getpid()));
+    return text;
+}
+
+// The claim's text: the holder as shown to others, this boot, the counter,
+// whether it is held, and this machine. Servers that read only the first four
+// lines still read it. Its length stays the same while one holder renews it,
+// so that a reader never meets it cut short.
 QByteArray claimText(uint64_t counter, bool holding)
 {
     return ownHolder() + '\n' + bootId() + '\n' + QByteArray::number(counter).rightJustified(12, '0') + '\n' +
-           (holding ? heldMark : freeMark) + '\n';
+           (holding ? heldMark : freeMark) + '\n' + machineId() + '\n';
 }
 
 struct claimLines {
     QByteArray holder, boot, state;
+    QByteArray hostAndUser;   // the holder but for its process
+    QByteArray machine;       // empty in the claim of an earlier version of the server
     int64_t pid = 0;
 };
 
@@ -113,10 +135,19 @@ bool parseClaim(const QByteArray &text, claimLines &lines)
     lines.holder = parts[0];
     lines.boot = parts[1];
     lines.state = parts[3];
+    // A line that ends the text is the empty rest after its last line break.
+    lines.machine = parts.size() > 5 ? parts[4].trimmed() : QByteArray();
     const qsizetype cut = lines.holder.lastIndexOf(" / ");
     bool number = false;
     lines.pid = cut < 0 ? 0 : lines.holder.mid(cut + 3).toLongLong(&number);
+    lines.hostAndUser = cut < 0 ? QByteArray() : lines.holder.left(cut);
     return number && (lines.state == heldMark || lines.state == freeMark);
+}
+
+bool locksSharedOn(int descriptor)
+{
+    struct statfs system;
+    return !(::fstatfs(descriptor, &system) == 0 && long(system.f_type) == fuseMagic);
 }
 
 bool writeAt(int descriptor, const QByteArray &text)
@@ -131,7 +162,11 @@ machineFolderClaim::sightings::sightings()
           return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count());
-      })
+      }),
+      wait([](double seconds) {
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+      }),
+      locksShared(locksSharedOn)
 {
 }
 
@@ -158,6 +193,12 @@ bool machineFolderClaim::leaseHeld(const QByteArray &text, sightings &seen)
         return false;
     const bool thisMachine = lines.boot == bootId() && !bootId().isEmpty();
     if (thisMachine && lines.pid == ::getpid())
+        return false;
+    // This host's server of this user before a restart (a crash or a power
+    // cut left its claim held) holds nothing now. A claim without the machine
+    // may be another machine's of the same name.
+    if (!thisMachine && !bootId().isEmpty() && !machineId().isEmpty() && lines.machine == machineId() &&
+        lines.hostAndUser == ownHostAndUser())
         return false;
     // A holder of this machine that was killed (or whose number went to
     // another program) need not be waited for.
@@ -247,10 +288,9 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
     written = claimText(counter, true);
     // Written before it is cut to length, so that the file is never empty.
     const bool wrote = writeAt(descriptor, written) && ::ftruncate(descriptor, off_t(written.size())) == 0;
-    struct statfs system;
-    const bool lockTrusted = !lockless && !(::fstatfs(descriptor, &system) == 0 && long(system.f_type) == fuseMagic);
+    const bool lockTrusted = !lockless && seen.locksShared(descriptor);
     if (wrote && !lockTrusted) {
-        std::this_thread::sleep_for(settleTime);
+        seen.wait(settleSeconds);
         const QByteArray now = textOf(descriptor);
         if (now != written) {
             // Another server wrote after this one: the folder is its.

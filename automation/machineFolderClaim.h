@@ -24,7 +24,7 @@
 // it lets go. A file that names another live holder and changed within the
 // lease time is held, whatever the lock says; one left unchanged for the
 // lease time is free, as is one that names a process of this machine that
-// has ended.
+// has ended, or this host, user and machine in an earlier boot.
 class machineFolderClaim {
 public:
     enum outcome {
@@ -51,6 +51,14 @@ public:
         sightings();
         // Milliseconds of a clock that only goes forward; tests give their own.
         std::function<int64_t()> now;
+        // How a new holder waits before it reads its claim back where the
+        // lock cannot be trusted: the watch pass waits on its own clock, so
+        // that the windows and "停止" stay live meanwhile.
+        std::function<void(double seconds)> wait;
+        // Whether the claim file's lock reaches every server that shares the
+        // folder: not through FUSE (sshfs keeps locks on the client). Tests
+        // make any folder look like such a share.
+        std::function<bool(int descriptor)> locksShared;
 
     private:
         friend class machineFolderClaim;

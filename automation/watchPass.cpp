@@ -126,6 +126,7 @@ watchPass::watchPass(std::shared_ptr<watchClock> givenClock, std::shared_ptr<wat
     : clock(std::move(givenClock)), runner(std::move(givenRunner)), appendLog(std::move(log)),
       stopAsked(std::move(stop))
 {
+    claimSightings.wait = [waiter = clock](double seconds) { waiter->wait(seconds); };
 }
 
 void watchPass::appendLogOnce(const QString &job, const QString &item, const QString &message, bool error,

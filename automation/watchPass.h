@@ -33,6 +33,9 @@ public:
 
     // This machine's work folder name inside a watch folder's "._TEMP".
     QString machineKey;
+    // What the claims of this machine's work folders held by others said, and
+    // since when; a claim read back waits on the pass's clock.
+    machineFolderClaim::sightings claimSightings;
 
     void watchOperation();
     void brenkOperation(const jobRef &job);
@@ -123,8 +126,6 @@ private:
     QSet<QString> unjudgedLogged;
     // The save folders whose part files were looked at in this run.
     QSet<QString> sweptSaveFolders;
-    // What the claims of this machine's work folders held by others said, and since when.
-    machineFolderClaim::sightings claimSightings;
     // What appendLogOnce has told, and the files found still being written.
     watchNotices notices;
 };

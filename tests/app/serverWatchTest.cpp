@@ -19,16 +19,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -620,6 +624,55 @@ TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
     ASSERT_TRUE(QFile::remove(claim));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed; }, 60000));
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"});
+}
+
+// After a crash or a power cut the claim this machine's server left held in
+// the earlier boot looks like a live lease: the server started again takes the
+// folder at its first look, with no red entry for a holder that is gone.
+TEST_F(serverWatch, aClaimThisMachineLeftHeldBeforeARestartIsTakenAtTheFirstLook)
+{
+    QByteArray machine;
+    for (const char c : QSysInfo::machineUniqueId())
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            machine += c;
+    if (machine.isEmpty())
+        GTEST_SKIP() << "this machine has no machine id";
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // A pass with nothing to inspect makes the claim and lets it go.
+    QString claim;
+    const auto state = [&] { return readAll(claim).split('\n').value(3); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList keys = QDir(path(QStringLiteral("W/._TEMP"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            claim = keys.isEmpty() ? QString() : path(QStringLiteral("W/._TEMP/") + keys[0] + QStringLiteral("/.claim"));
+            return !claim.isEmpty() && state() == "free";
+        },
+        120000));
+    // Written at once after a pass, as this host's server of this user wrote it
+    // in another boot, held.
+    const passwd *user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const QByteArray holder = QSysInfo::machineHostName().toUtf8() + " / " + user->pw_name + " / 4242";
+    const QByteArray earlierBoot = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    ASSERT_TRUE(writeAll(claim, holder + '\n' + earlierBoot + "\n000000000007\nheld\n" + machine + '\n'));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
+    {
+        QFile file(path(QStringLiteral("W/新版/doc.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed && state() == "free"; }, 60000))
+        << loggedEntries(config).join(u'\n').toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    const QStringList logged = loggedEntries(config);
+    EXPECT_TRUE(logged.filter(QStringLiteral("を別の検版サーバー")).isEmpty()) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("検版完了")).size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))).size(), 1);
+    EXPECT_EQ(readAll(claim).split('\n').value(4), machine) << "the claim does not name this machine";
 }
 
 // Two servers of one machine key whose watch folder is one folder mounted

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,9 +27,30 @@ QByteArray bootOfThisMachine()
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
 }
 
-QByteArray claimText(const QByteArray &holder, const QByteArray &boot, int counter, const char *state)
+// A claim as a server writes it; one without `machine` as an earlier version did.
+QByteArray claimText(const QByteArray &holder, const QByteArray &boot, int counter, const char *state,
+                     const QByteArray &machine = QByteArray())
 {
-    return holder + '\n' + boot + '\n' + QByteArray::number(counter).rightJustified(12, '0') + '\n' + state + '\n';
+    const QByteArray text =
+        holder + '\n' + boot + '\n' + QByteArray::number(counter).rightJustified(12, '0') + '\n' + state + '\n';
+    return machine.isEmpty() ? text : text + machine + '\n';
+}
+
+QByteArray machineOfThisMachine()
+{
+    QByteArray id;
+    for (const char c : QSysInfo::machineUniqueId())
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            id += c;
+    return id;
+}
+
+// "host / user" of this server.
+QByteArray hostAndUser()
+{
+    const passwd *entry = ::getpwuid(::getuid());
+    return QSysInfo::machineHostName().toUtf8() + " / " +
+           (entry ? QByteArray(entry->pw_name) : QByteArray::number(::getuid()));
 }
 
 QByteArray holderNamed(int64_t pid)
@@ -55,6 +80,29 @@ protected:
         return claim.take(folder(), seen);
     }
 
+    // What this server makes of each claim file at its first look at it.
+    struct firstLook {
+        const char *what;
+        QByteArray text;
+        bool held;
+    };
+    void expectFirstLooks(std::initializer_list<firstLook> cases)
+    {
+        for (const firstLook &c : cases) {
+            SCOPED_TRACE(c.what);
+            seen = {};
+            seen.now = [this] { return now; };
+            write(c.text);
+            machineFolderClaim claim;
+            ASSERT_EQ(takeAt(claim, 0), c.held ? machineFolderClaim::held : machineFolderClaim::taken);
+            if (c.held)
+                EXPECT_EQ(claim.holder(), QString::fromUtf8(c.text.split('\n')[0]));
+            else
+                EXPECT_TRUE(claimNow().startsWith(QSysInfo::machineHostName().toUtf8() + " / "))
+                    << "the claim names another";
+        }
+    }
+
     QTemporaryDir dir;
     int64_t now = 0;
     machineFolderClaim::sightings seen;
@@ -67,12 +115,7 @@ TEST_F(claimTest, aLiveLeaseOfAnotherHolderKeepsTheFolderWhateverTheLock)
     const QByteArray boot = bootOfThisMachine();
     ASSERT_FALSE(boot.isEmpty());
     const waitingCopy live;
-    struct testCase {
-        const char *what;
-        QByteArray text;
-        bool held;
-    };
-    const testCase cases[] = {
+    expectFirstLooks({
         {"another machine's holder", claimText(holderNamed(4242), "another-boot", 7, "held"), true},
         {"a live server of this machine", claimText(holderNamed(live.pid), boot, 7, "held"), true},
         {"let go by its holder", claimText(holderNamed(4242), "another-boot", 7, "free"), false},
@@ -81,19 +124,72 @@ TEST_F(claimTest, aLiveLeaseOfAnotherHolderKeepsTheFolderWhateverTheLock)
         {"this machine before a restart", claimText(holderNamed(live.pid), "earlier-boot", 7, "held"), true},
         {"an earlier version's text", holderNamed(4242), false},
         {"an empty file", QByteArray(), false},
-    };
-    for (const testCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        seen = {};
-        seen.now = [this] { return now; };
-        write(c.text);
+    });
+}
+
+// After a crash or a power cut this machine's own claim from the earlier boot
+// is left held with a lease that looks fresh: it is free at once when it names
+// this host, this user and this machine, and only then.
+TEST_F(claimTest, aClaimOfThisHostUserAndMachineFromAnEarlierBootIsFreeAtOnce)
+{
+    const QByteArray machine = machineOfThisMachine();
+    if (machine.isEmpty())
+        GTEST_SKIP() << "this machine has no machine id";
+    const QByteArray ours = hostAndUser() + " / 4242";
+    expectFirstLooks({
+        {"this host, user and machine before a restart", claimText(ours, "earlier-boot", 7, "held", machine), false},
+        {"the same, written by an earlier version", claimText(ours, "earlier-boot", 7, "held"), true},
+        {"another user of this machine", claimText(QSysInfo::machineHostName().toUtf8() + " / someone / 4242",
+                                                   "earlier-boot", 7, "held", machine),
+         true},
+        {"a machine of this name with another id", claimText(ours, "earlier-boot", 7, "held", "0123456789abcdef"), true},
+        {"another host of this machine id (a clone)", claimText(holderNamed(4242), "earlier-boot", 7, "held", machine),
+         true},
+    });
+    // What this server writes names its machine on a line of its own after
+    // the four that earlier versions read.
+    ASSERT_TRUE(QFile::remove(claimFile()));
+    machineFolderClaim claim;
+    ASSERT_EQ(claim.take(folder()), machineFolderClaim::taken);
+    const QList<QByteArray> lines = claimNow().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[3], "held");
+    EXPECT_EQ(lines[4], machine);
+}
+
+// Where the lock cannot be trusted the new holder waits, as the caller waits,
+// and reads its claim back: another server that wrote meanwhile holds the folder.
+TEST_F(claimTest, onAShareWithoutTrustedLocksTheClaimIsReadBackAfterTheCallersWait)
+{
+    for (const bool otherWrote : {false, true}) {
+        SCOPED_TRACE(otherWrote ? "another server wrote meanwhile" : "nobody else wrote");
+        QFile::remove(claimFile());
+        seen.locksShared = [](int) { return false; };
+        std::vector<double> waits;
+        QByteArray duringWait;
+        seen.wait = [&](double seconds) {
+            waits.push_back(seconds);
+            duringWait = claimNow();
+            if (otherWrote)
+                write(claimText(holderNamed(4242), "another-boot", 1, "held"));
+        };
         machineFolderClaim claim;
-        ASSERT_EQ(takeAt(claim, 0), c.held ? machineFolderClaim::held : machineFolderClaim::taken);
-        if (c.held)
-            EXPECT_EQ(claim.holder(), QString::fromUtf8(c.text.split('\n')[0]));
-        else
-            EXPECT_TRUE(claimNow().startsWith(QSysInfo::machineHostName().toUtf8() + " / ")) << "the claim names another";
+        ASSERT_EQ(takeAt(claim, 0), otherWrote ? machineFolderClaim::held : machineFolderClaim::taken);
+        EXPECT_EQ(waits, std::vector<double>{0.5});
+        EXPECT_TRUE(duringWait.startsWith(hostAndUser() + " / " + QByteArray::number(::getpid()) + '\n'))
+            << duringWait.constData();
+        EXPECT_EQ(duringWait.split('\n').value(3), "held");
+        if (otherWrote) {
+            EXPECT_EQ(claim.holder(), QString::fromUtf8(holderNamed(4242)));
+            EXPECT_EQ(claimNow().split('\n').value(0), holderNamed(4242)) << "the other's claim was written over";
+        }
     }
+    // A share whose locks hold needs no wait.
+    seen.locksShared = [](int) { return true; };
+    seen.wait = [](double) { ADD_FAILURE() << "waited where the lock holds"; };
+    QFile::remove(claimFile());
+    machineFolderClaim claim;
+    EXPECT_EQ(takeAt(claim, 0), machineFolderClaim::taken);
 }
 
 // Judged by this server's own clock from the moment it sees a text: a claim

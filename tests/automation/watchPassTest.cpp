@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -542,6 +543,59 @@ TEST_F(watchLoop, aMachineFolderHeldByAnotherServerIsLeftAloneAndToldOnce)
     EXPECT_TRUE(logMessages().contains(
         QStringLiteral("[inflight.pdf] 作業フォルダに残っていた新版ファイルを新版フォルダに戻しました")));
     EXPECT_EQ(logMessages().filter(QStringLiteral("を別の検版サーバー")).size(), 1);
+}
+
+// On a share whose locks cannot be trusted (sshfs) the claim is read back
+// after a wait on the pass's clock, with the event loop running: a timer
+// fires and a "停止" pressed meanwhile takes no pair, in every watch folder.
+TEST_F(watchLoop, aClaimReadBackOnAShareWithoutTrustedLocksWaitsWithTheEventLoopRunning)
+{
+    addJob(QStringLiteral("一"));
+    addJob(QStringLiteral("二"), path(QStringLiteral("W2")));
+    putPair();
+    put(QStringLiteral("W2/旧版/b.pdf"), "old version");
+    put(QStringLiteral("W2/新版/b.pdf"), "new version");
+    watcher().claimSightings.locksShared = [](int) { return false; };
+    const auto heldByThisServer = [&](const QString &watch) {
+        QFile file(QDir(watch).filePath(QStringLiteral("._TEMP/testmachine/") + machineFolderClaim::fileName));
+        const QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        return lines.size() > 3 && lines[0].endsWith(" / " + QByteArray::number(QCoreApplication::applicationPid())) &&
+               lines[3] == "held";
+    };
+    // A timer of the window's that fires at every turn of the event loop.
+    int firedInReadBack = 0;
+    QTimer windowTimer;
+    QObject::connect(&windowTimer, &QTimer::timeout, [&] {
+        if (runner->engines.empty() && (heldByThisServer(watchFolder()) || heldByThisServer(path(QStringLiteral("W2")))))
+            ++firedInReadBack;
+    });
+    windowTimer.start(0);
+    // The waits while a folder's claim is held before its pair is taken.
+    std::vector<double> readBacks;
+    double waitedBefore = 0;
+    clock->onWait = [&](int) {
+        const size_t taken = runner->engines.size();
+        if ((taken == 0 && heldByThisServer(watchFolder())) || (taken == 1 && heldByThisServer(path(QStringLiteral("W2")))))
+            readBacks.push_back(clock->waited - waitedBefore);
+        waitedBefore = clock->waited;
+    };
+    pass();
+    EXPECT_EQ(readBacks, (std::vector<double>{0.5, 0.5}));
+    EXPECT_GE(firedInReadBack, 1) << "no timer fired while the claim was read back";
+    ASSERT_EQ(runner->engines.size(), 2u);
+
+    // 停止 pressed while the claim is read back.
+    putPair(QStringLiteral("c.pdf"));
+    runner->engines.clear();
+    clock->onWait = [&](int) {
+        if (heldByThisServer(watchFolder()))
+            stopAsked = true;
+    };
+    pass();
+    EXPECT_TRUE(runner->engines.empty()) << "a pair was taken after the stop";
+    EXPECT_EQ(filesIn(QStringLiteral("W/新版")), QStringList{"c.pdf"});
+    EXPECT_FALSE(heldByThisServer(watchFolder())) << "the claim was not let go";
+    EXPECT_TRUE(logMessages().filter(QStringLiteral("を別の検版サーバー")).isEmpty());
 }
 
 TEST_F(watchLoop, subfolderJobsWatchEachVisibleSubfolderOnItsOwn)
