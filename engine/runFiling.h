@@ -45,7 +45,7 @@ public:
         int64_t modified = 0;  // nanoseconds since the epoch
         bool operator==(const fileIdentity &) const = default;
     };
-    // The identity of the plain file at `path` (a link is not followed).
+    // The identity of the item at `path` (a link is not followed).
     static fileIdentity identityOf(const QString &path);
 
     // The names a filing uses, fixed before it starts. The stock names are set
