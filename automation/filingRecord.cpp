@@ -1,5 +1,7 @@
 #include "automation/filingRecord.h"
 
+#include "automation/watchMessages.h"
+
 #include "shared/dateText.h"
 #include "shared/fileItems.h"
 
@@ -20,7 +22,8 @@
 namespace {
 
 const QString partSuffix = QStringLiteral(".part");
-constexpr int recordVersion = 1;
+// Version 1 had neither the old file's identity nor the filed mark.
+constexpr int recordVersion = 2;
 
 // The whole of `bytes` in a new file at `path`, on the disk before it returns.
 bool writeSynced(const QString &path, const QByteArray &bytes)
@@ -78,6 +81,46 @@ bool insideStock(const QString &folder, const QString &stockPath)
     return !stock.isEmpty() && !canonical.isEmpty() && (canonical == stock || canonical.startsWith(stock + u'/'));
 }
 
+// Numbers as text: a JSON number holds no more than 53 bits exactly.
+QJsonObject identityObject(const runFiling::fileIdentity &identity)
+{
+    using state = runFiling::fileIdentity::state;
+    if (identity.is == state::unknown)
+        return {};
+    if (identity.is == state::absent)
+        return {{QStringLiteral("present"), false}};
+    return {
+        {QStringLiteral("present"), true},
+        {QStringLiteral("device"), QString::number(identity.device)},
+        {QStringLiteral("inode"), QString::number(identity.inode)},
+        {QStringLiteral("size"), QString::number(identity.size)},
+        {QStringLiteral("modified"), QString::number(identity.modified)},
+    };
+}
+
+runFiling::fileIdentity identityFrom(const QJsonValue &value)
+{
+    using state = runFiling::fileIdentity::state;
+    runFiling::fileIdentity identity;
+    const QJsonObject object = value.toObject();
+    const QJsonValue present = object.value(QStringLiteral("present"));
+    if (!present.isBool())
+        return identity;
+    if (!present.toBool()) {
+        identity.is = state::absent;
+        return identity;
+    }
+    bool whole[4] = {};
+    identity.device = object.value(QStringLiteral("device")).toString().toULongLong(&whole[0]);
+    identity.inode = object.value(QStringLiteral("inode")).toString().toULongLong(&whole[1]);
+    identity.size = object.value(QStringLiteral("size")).toString().toLongLong(&whole[2]);
+    identity.modified = object.value(QStringLiteral("modified")).toString().toLongLong(&whole[3]);
+    // Half an identity proves nothing: the file stays unknown.
+    if (whole[0] && whole[1] && whole[2] && whole[3])
+        identity.is = state::present;
+    return identity;
+}
+
 } // namespace
 
 filingRecord filingRecord::of(const runFiling &filing, const QString &job, const QString &message,
@@ -112,6 +155,8 @@ bool filingRecord::write(const QString &machineFolder) const
         {QStringLiteral("stockNewWaiting"), names.stockWaiting[1]},
         {QStringLiteral("waiting"), names.waiting},
         {QStringLiteral("aside"), names.aside},
+        {QStringLiteral("oldFile"), identityObject(names.oldFile)},
+        {QStringLiteral("filed"), filed},
         {QStringLiteral("job"), job},
         {QStringLiteral("message"), message},
         {QStringLiteral("date"), date},
@@ -142,7 +187,8 @@ filingRecord::found filingRecord::read(const QString &machineFolder, filingRecor
     QJsonParseError failure{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &failure);
     const QJsonObject object = document.object();
-    if (failure.error != QJsonParseError::NoError || object.value(QStringLiteral("version")).toInt() != recordVersion)
+    const int version = object.value(QStringLiteral("version")).toInt();
+    if (failure.error != QJsonParseError::NoError || version < 1 || version > recordVersion)
         return found::unreadable;
     const auto text = [&](const char *key) { return object.value(QLatin1String(key)).toString(); };
     const auto flag = [&](const char *key) { return object.value(QLatin1String(key)).toBool(); };
@@ -158,6 +204,8 @@ filingRecord::found filingRecord::read(const QString &machineFolder, filingRecor
     record.names.stockWaiting[1] = text("stockNewWaiting");
     record.names.waiting = text("waiting");
     record.names.aside = text("aside");
+    record.names.oldFile = identityFrom(object.value(QStringLiteral("oldFile")));
+    record.filed = flag("filed");
     record.job = text("job");
     record.message = text("message");
     record.date = text("date");
@@ -196,7 +244,7 @@ bool filingRecord::drop(const QString &machineFolder)
 filingRecord::recovery filingRecord::recover(const QString &watch, const QString &machineFolder,
                                              const QString &workOld, const QString &workNew, const QString &stockPath,
                                              const std::vector<logRef> &logs,
-                                             const std::function<bool(const QString &, const QString &)> &logEntry)
+                                             const std::function<bool(const QString &, const QString &, bool)> &logEntry)
 {
     filingRecord record;
     switch (read(machineFolder, record)) {
@@ -211,34 +259,42 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
     case found::whole:
         break;
     }
-    runFiling filing;
-    filing.job = std::make_shared<jobObject>();
-    filing.job->stockEnabled = record.stockEnabled;
-    filing.job->leaveBefore = record.leaveBefore;
-    filing.job->updateBefore = record.updateBefore;
-    filing.oldInput = QDir(workOld).filePath(record.oldName);
-    filing.newInput = QDir(workNew).filePath(record.newName);
-    filing.names = record.names;
-    // Copies that cannot go where they were meant to go are not made elsewhere:
-    // the filing is taken back.
-    if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
-        filing.names.stockFolder.clear();
-    if (!filing.resume(watch)) {
-        // What could not be put back waits under a hidden name, for the record to tell.
-        const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
-        if (!itemExists(filing.newInput) &&
-            (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside))))
-            return recovery::stuck;
-        drop(machineFolder);
-        return recovery::takenBack;
+    const QString newInput = QDir(workNew).filePath(record.newName);
+    if (!record.filed) {
+        runFiling filing;
+        filing.job = std::make_shared<jobObject>();
+        filing.job->stockEnabled = record.stockEnabled;
+        filing.job->leaveBefore = record.leaveBefore;
+        filing.job->updateBefore = record.updateBefore;
+        filing.oldInput = QDir(workOld).filePath(record.oldName);
+        filing.newInput = newInput;
+        filing.names = record.names;
+        // Copies that cannot go where they were meant to go are not made elsewhere:
+        // the filing is taken back.
+        if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
+            filing.names.stockFolder.clear();
+        if (!filing.resume(watch)) {
+            // What could not be put back waits under a hidden name, for the record to tell.
+            const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
+            if (!itemExists(filing.newInput) &&
+                (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside))))
+                return recovery::stuck;
+            drop(machineFolder);
+            return recovery::takenBack;
+        }
+        if (filing.oldFileKept)
+            logEntry(record.job, watchMessages::aboutFile(record.oldName, watchMessages::oldFileKept), true);
+        // Done: a later pass only logs the entry, whatever comes into "旧版" meanwhile.
+        record.filed = true;
+        record.write(machineFolder);
     }
     // Filed without a move into "旧版", the new input is kept only in its stock
     // copy; put back into "新版" it would be inspected and logged once more.
-    if (itemExists(filing.newInput) && !QFile::remove(filing.newInput))
+    if (itemExists(newInput) && !QFile::remove(newInput))
         return recovery::stuck;
     // An entry that did not reach the log file is in the log's list all the
     // same, which the main window writes whole as it closes.
-    if (!entryLogged(logs, record) && !logEntry(record.job, record.message))
+    if (!entryLogged(logs, record) && !logEntry(record.job, record.message, false))
         return recovery::finished;
     drop(machineFolder);
     return recovery::finished;

@@ -12,7 +12,9 @@
 // this machine's work folder of a watch folder from just before the filing
 // until the entry is in the log file. A server killed in between finds it at
 // its next pass, before the work folder is touched, and finishes the filing or
-// takes it back and logs the outcome once (recover()).
+// takes it back and logs the outcome once (recover()). Once the filing is done
+// the record says so before the entry is logged: from then on it only stands
+// for the entry, and no file of the filing is touched again.
 struct filingRecord {
     // The job's filing options.
     bool stockEnabled = false;
@@ -21,7 +23,8 @@ struct filingRecord {
     // The inputs' names in the work folders "旧版" and "新版".
     QString oldName;
     QString newName;
-    runFiling::filingNames names;
+    runFiling::filingNames names;   // with the old file's identity, unknown in a record of an earlier version
+    bool filed = false;             // every step of the filing is done
     // The entry to log once the filing is done: job, message, and the date
     // text of the moment before the filing, which the entry's own date is not
     // before.
@@ -54,9 +57,11 @@ struct filingRecord {
     // Finishes or takes back the filing that the machine folder's record
     // names, in the watch folder `watch` with the work folders "旧版" and
     // "新版" and the job's stock folder, and appends its entry through
-    // `logEntry` unless `logs` holds it already. The record is dropped once
-    // nothing of it is left to do.
+    // `logEntry` unless `logs` holds it already; a file of the old file's name
+    // that a record without the old file's identity cannot tell from it is
+    // left and logged as an error. The record is dropped once nothing of it is
+    // left to do.
     static recovery recover(const QString &watch, const QString &machineFolder, const QString &workOld,
                             const QString &workNew, const QString &stockPath, const std::vector<logRef> &logs,
-                            const std::function<bool(const QString &job, const QString &message)> &logEntry);
+                            const std::function<bool(const QString &job, const QString &message, bool error)> &logEntry);
 };

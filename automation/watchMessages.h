@@ -34,6 +34,10 @@ inline const QString returnFailed = QStringLiteral("作業フォルダに残っ�
 // A filing cut short that can be neither finished nor taken back.
 inline const QString filingUnfinished =
     QStringLiteral("中断されたファイリングを完了も取り消しも出来ないため、この監視フォルダを処理しません");
+// A filing recorded by an earlier version, finished after a kill, finds a file
+// under the old file's name that it cannot tell from the old file.
+inline const QString oldFileKept = QStringLiteral(
+    "中断されたファイリングの旧版ファイルが検版したものと同じか確かめられないため、削除せずに残しました");
 // A failed file that finds its name taken in the error folder.
 inline QString errorFileRenamed(const QString &given)
 {

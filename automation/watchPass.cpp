@@ -354,7 +354,7 @@ bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folde
     const auto recovered = filingRecord::recover(
         folders.watch, folders.machine, folders.work[0], folders.work[1], job.stockPath,
         core() ? core()->logs : noLogs,
-        [&](const QString &name, const QString &message) { return appendLog(name, message, false, true); });
+        [&](const QString &name, const QString &message, bool error) { return appendLog(name, message, error, true); });
     if (recovered == filingRecord::recovery::stuck) {
         appendLogOnce(job.name, QDir(folders.machine).filePath(filingRecord::fileName),
                       watchMessages::filingUnfinished, true, true);
@@ -700,13 +700,22 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
         // The filing and its entry are recorded before the filing starts and
         // until the entry is in the log file, for a pass after a kill.
         const QString inspected = watchMessages::aboutFile(engine->fileName(), watchMessages::inspected);
+        std::optional<filingRecord> record;
         bool recorded = false;
         engine->beforeFiling = [&](const runFiling &filing) {
-            recorded = filingRecord::of(filing, job.name, inspected, dateString(clock->now())).write(folders.machine);
+            record = filingRecord::of(filing, job.name, inspected, dateString(clock->now()));
+            recorded = record->write(folders.machine);
         };
         failed = !afterLastPage(*engine, job.differenceSave, folders.watch);
         engine->beforeFiling = nullptr;
         if (!failed) {
+            // Marked done before the entry is logged, so that no later pass
+            // files any of it again: a file that comes into "旧版" under the old
+            // file's name meanwhile is the operator's.
+            if (recorded) {
+                record->filed = true;
+                record->write(folders.machine);
+            }
             const bool logged = appendLog(job.name, inspected, false, true);
             // An inspected new file that was not filed into "旧版" goes now, as
             // the next emptying would drop it; only a file still here after

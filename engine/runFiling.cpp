@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -71,6 +72,7 @@ bool runFiling::chooseNames(const QString &watchFolder)
     const QString oldFolder = QDir(watchFolder).filePath(QStringLiteral("旧版"));
     names.waiting = freeHiddenName(oldFolder);
     names.aside = freeHiddenName(oldFolder, {names.waiting});
+    names.oldFile = identityOf(QDir(oldFolder).filePath(QFileInfo(oldInput).fileName()));
     if (!job->stockEnabled)
         return true;
     QString folder;
@@ -183,8 +185,14 @@ bool runFiling::stockCopies(bool resuming)
             // A copy that has its dated name is whole; one still waiting may not be.
             if (itemExists(waiting))
                 removeFile(waiting);
-            if (itemExists(copy))
-                continue;
+            if (itemExists(copy)) {
+                // An input gone on into "旧版" had both its copies named before it moved.
+                if (!itemExists(inputs[version]) || isCopyOf(copy, inputs[version]))
+                    continue;
+                // Another filing's copy, or the operator's file: never ours to replace.
+                error = codeStockFailed;
+                return false;
+            }
         }
         // The copy waits under a hidden name, so a half-written copy never carries a dated name.
         if (!copyFile(inputs[version], waiting) || !renameFile(waiting, copy)) {
@@ -202,11 +210,15 @@ void runFiling::dropStockCopies()
     if (!job->stockEnabled || names.stockFolder.isEmpty())
         return;
     const QDir stock(names.stockFolder);
+    const QString inputs[] = {oldInput, newInput};
     for (int version = 0; version < 2; ++version) {
-        for (const QString &name : {names.stockCopies[version], names.stockWaiting[version]}) {
-            if (!name.isEmpty() && itemExists(stock.filePath(name)))
-                removeFile(stock.filePath(name));
-        }
+        const QString waiting = stock.filePath(names.stockWaiting[version]);
+        if (!names.stockWaiting[version].isEmpty() && itemExists(waiting))
+            removeFile(waiting);
+        // A dated file that is not a copy of this filing's input is left alone.
+        const QString copy = stock.filePath(names.stockCopies[version]);
+        if (!names.stockCopies[version].isEmpty() && itemExists(copy) && isCopyOf(copy, inputs[version]))
+            removeFile(copy);
     }
 }
 
@@ -258,6 +270,14 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         error = codeOldFileFailed;
         return false;
     }
+    if (!isOldFile(target)) {
+        // A file that came under the old file's name after the filing took its
+        // identity (the operator's next old version) is not the filing's to
+        // delete: the old file is gone, so the step is done.
+        if (names.oldFile.is == fileIdentity::state::unknown)
+            oldFileKept = true;
+        return true;
+    }
     removeFile(target);
     if (!itemExists(target))
         return true;
@@ -297,6 +317,14 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             error = codeMoveFailed;
             return false;
         }
+    }
+    // Put in place under the old file's own name the new file replaces it, so
+    // only while that name still holds the old file.
+    const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
+    if (replacesOld && itemExists(target) && !isOldFile(target)) {
+        renameFile(waiting, newInput);
+        error = codeMoveFailed;
+        return false;
     }
     // While a later step may still fail, a file of the new input's name is
     // set aside rather than replaced, so that it can be put back.
@@ -368,6 +396,38 @@ bool runFiling::identify(const QString &path, itemIdentity &identity)
         }
     }
     return !failure;
+}
+
+runFiling::fileIdentity runFiling::identityOf(const QString &path)
+{
+    fileIdentity identity;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            identity.is = fileIdentity::state::absent;
+        return identity;
+    }
+    identity.is = fileIdentity::state::present;
+    identity.device = uint64_t(status.st_dev);
+    identity.inode = uint64_t(status.st_ino);
+    identity.size = int64_t(status.st_size);
+    identity.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+bool runFiling::isOldFile(const QString &path)
+{
+    return names.oldFile.is == fileIdentity::state::present && identityOf(path) == names.oldFile;
+}
+
+bool runFiling::isCopyOf(const QString &copy, const QString &input)
+{
+    // A copy keeps its input's size and date; a share may keep the date to two seconds only.
+    const fileIdentity made = identityOf(copy);
+    const fileIdentity source = identityOf(input);
+    constexpr int64_t slack = int64_t(2) * 1000000000;
+    return made.is == fileIdentity::state::present && source.is == fileIdentity::state::present &&
+           made.size == source.size && std::abs(made.modified - source.modified) <= slack;
 }
 
 runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)

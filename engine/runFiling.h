@@ -34,6 +34,20 @@ public:
     QDate date;              // the filing date; the current date when not set
     int64_t error = 0;       // 12, 51 or 8 after a failed filing
 
+    // What tells one file from another of the same name: a file put in its
+    // place, or copied over it, differs in its file number, size or date.
+    struct fileIdentity {
+        // unknown: not taken (a record of an earlier version), or the file system gave no answer
+        enum class state { unknown, absent, present } is = state::unknown;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modified = 0;  // nanoseconds since the epoch
+        bool operator==(const fileIdentity &) const = default;
+    };
+    // The identity of the item at `path` (a link is not followed).
+    static fileIdentity identityOf(const QString &path);
+
     // The names a filing uses, fixed before it starts. The stock names are set
     // only with stock copies; all are names within their folders.
     struct filingNames {
@@ -42,11 +56,15 @@ public:
         QString stockWaiting[2];  // the hidden names the copies are written under
         QString waiting;          // the hidden name the new file waits under in "旧版"
         QString aside;            // the hidden name a file of the new input's name is kept under in "旧版"
+        // The old file in "旧版" as it was before the filing: only that file is
+        // ever removed or replaced there, so a later file of its name stays.
+        fileIdentity oldFile;
     };
     filingNames names;
 
     // Chooses the names of a filing into `watchFolder`: the stock folder chain
-    // (made where missing), the running number and the hidden names. False
+    // (made where missing), the running number and the hidden names, and takes
+    // the old file's identity. False
     // with `error` 12 when the stock folder cannot be used.
     bool chooseNames(const QString &watchFolder);
 
@@ -61,8 +79,12 @@ public:
     // made is made afresh. When a step fails what was made is taken back: the
     // new input is where it was before the filing, the old file in "旧版"
     // unless it was replaced already, and no copy of this filing stays in the
-    // stock folder. False with `error` set then.
+    // stock folder. False with `error` set then. A file in "旧版" or the stock
+    // folder that is not the one the filing meant is never removed or replaced:
+    // with the old file's identity unknown (a record of an earlier version) a
+    // file of its name stays, and `oldFileKept` says so.
     bool resume(const QString &watchFolder);
+    bool oldFileKept = false;
 
     // A hidden name of fixed length: "." + "brenk-" + 16 hex digits + `suffix`.
     static QString hiddenName(const QString &suffix);
@@ -110,8 +132,13 @@ private:
     void dropStockCopies();
     bool stockChain(QString &folder);
     bool oldFolderReady(const QString &oldFolder);
-    // Deletes the old file from "旧版", never when it is the file just `placed` there.
+    // Deletes the old file from "旧版", never when it is the file just `placed`
+    // there, nor a file of its name that is not the old file.
     bool removeOldFile(const QString &oldFolder, const QString &placed);
+    // Whether `path` holds the old file, so that removing or replacing it is this filing's step.
+    bool isOldFile(const QString &path);
+    // Whether a stock copy found under its dated name is this filing's copy of `input`.
+    static bool isCopyOf(const QString &copy, const QString &input);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.
     // When `resuming`, a move found made is not made again.

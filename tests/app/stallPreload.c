@@ -1,12 +1,14 @@
 /* A library the tests preload into the server (LD_PRELOAD) so that a kill
  * lands inside one chosen step every time: the first rename whose source, or
- * the first open for writing whose path, matches a shell pattern creates a
- * marker file that holds the process id and then waits, never returning, until
- * the test kills the process. Once the marker is there every call goes through,
- * so a restart with the same environment runs freely.
+ * the first open for writing whose path, matches a shell pattern (after the
+ * number of such calls to let through) creates a marker file that holds the
+ * process id and then waits, never returning, until the test kills the
+ * process. Once the marker is there every call goes through, so a restart
+ * with the same environment runs freely.
  *
  *   STALL_TEST_CALL     "rename" or "open"
  *   STALL_TEST_PATTERN  fnmatch(3) pattern of the whole path ('*' crosses '/')
+ *   STALL_TEST_SKIP     how many matching calls go through first (none when unset)
  *   STALL_TEST_MARKER   the marker file
  */
 #define _GNU_SOURCE
@@ -27,6 +29,12 @@ static void stall_if_chosen(const char *kind, const char *path)
     const char *marker = getenv("STALL_TEST_MARKER");
     if (!call || !pattern || !marker || !path || strcmp(call, kind) != 0 || fnmatch(pattern, path, 0) != 0)
         return;
+    static long passed = 0;
+    const char *skip = getenv("STALL_TEST_SKIP");
+    if (skip && passed < atol(skip)) {
+        ++passed;
+        return;
+    }
     /* System calls of their own, so that the marker is not itself intercepted. */
     const int fd = (int)syscall(SYS_openat, AT_FDCWD, marker, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

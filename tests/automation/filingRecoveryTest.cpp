@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -218,6 +220,106 @@ TEST_F(filingRecovery, theRecordStaysUntilTheEntryReachesTheLogFile)
     EXPECT_EQ(inspectedEntries(), 1);
     EXPECT_FALSE(QFileInfo::exists(recordFile()));
     EXPECT_EQ(runner->engines.size(), 1u);
+}
+
+// The filing done, its entry could not reach the log file; the operator then
+// puts the next old version into "旧版" under the old input's name. The next
+// pass only drops the record: it files nothing again and logs nothing again.
+TEST_F(filingRecovery, aPassAfterAnUnloggedFilingTouchesNoFileThatCameSince)
+{
+    struct layout {
+        const char *what;
+        bool update;
+        const char *oldName, *newName;
+        const char *symbol;   // the pairing rule's symbol; none: the same name
+    };
+    const layout layouts[] = {
+        {"the same name, no move", false, "doc.pdf", "doc.pdf", ""},
+        {"the same name, moved into 旧版", true, "doc.pdf", "doc.pdf", ""},
+        {"names that differ, moved into 旧版", true, "doc_1.pdf", "doc_2.pdf", "_"},
+        {"names that differ, no move", false, "doc_1.pdf", "doc_2.pdf", "_"},
+    };
+    for (const layout &l : layouts) {
+        SCOPED_TRACE(l.what);
+        SetUp();
+        jobRef job = addJob();
+        job->updateBefore = l.update;
+        if (*l.symbol) {
+            job->matchType = jobObject::matchSymbol;
+            job->matchSymbolValue = QString::fromUtf8(l.symbol);
+        }
+        const QString oldName = QString::fromUtf8(l.oldName), newName = QString::fromUtf8(l.newName);
+        put(QStringLiteral("W/旧版/") + oldName, "old version");
+        put(QStringLiteral("W/新版/") + newName, "new version");
+        made = std::make_unique<watchPass>(
+            clock, runner,
+            [&](const QString &name, const QString &message, bool error, bool output) {
+                appendLog(name, message, error, output);
+                return !output;
+            },
+            [] { return false; });
+        pass();
+        const QString entry = QStringLiteral("[") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
+        ASSERT_EQ(logMessages().count(entry), 1) << logMessages().join(u'\n').toStdString();
+        put(QStringLiteral("W/旧版/") + oldName, "operator's next old version");
+        pass();
+        EXPECT_EQ(read(QStringLiteral("W/旧版/") + oldName), "operator's next old version");
+        if (l.update && oldName != newName) {
+            EXPECT_EQ(read(QStringLiteral("W/旧版/") + newName), "new version");
+        }
+        EXPECT_EQ(logMessages().count(entry), 1) << logMessages().join(u'\n').toStdString();
+        EXPECT_EQ(runner->engines.size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(recordFile())) << "the record outlived the entry in the log's list";
+        runner->engines.clear();
+        made.reset();
+        TearDown();
+    }
+}
+
+// Killed after the old version was removed from "旧版" and before the record
+// said the filing was done; the operator put the next old version there while
+// the server was down. A record of this version names the old file, so the
+// restart sees the operator's file is another; a record of an earlier version
+// names none, so it leaves the file and says so.
+TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName)
+{
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion ? "a record of an earlier version" : "a record with the old file's identity");
+        SetUp();
+        jobRef job = filingJob();
+        job->updateBefore = false;
+        const runFiling::filingNames names = killedFiling(job);
+        for (int version = 0; version < 2; ++version)
+            QFile::copy(workFolder(version == 0 ? QStringLiteral("旧版/doc.pdf") : QStringLiteral("新版/doc.pdf")),
+                        QDir(names.stockFolder).filePath(names.stockCopies[version]));
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("W/旧版/doc.pdf"))));
+        if (earlierVersion) {
+            QFile file(recordFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+            file.close();
+            record.remove(QStringLiteral("oldFile"));
+            record.remove(QStringLiteral("filed"));
+            record.insert(QStringLiteral("version"), 1);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(record).toJson());
+        }
+        put(QStringLiteral("W/旧版/doc.pdf"), "operator's next old version");
+        pass();
+        EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "operator's next old version");
+        EXPECT_EQ(inspectedEntries(), 1) << logMessages().join(u'\n').toStdString();
+        EXPECT_EQ(logMessages().count(watchMessages::aboutFile(QStringLiteral("doc.pdf"), watchMessages::oldFileKept)),
+                  earlierVersion ? 1 : 0)
+            << logMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(runner->engines.empty()) << "the pair was inspected again";
+        EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(recordFile()));
+        pass();
+        EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "operator's next old version");
+        EXPECT_EQ(inspectedEntries(), 1);
+        made.reset();
+        TearDown();
+    }
 }
 
 } // namespace

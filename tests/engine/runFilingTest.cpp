@@ -147,6 +147,15 @@ protected:
         return files;
     }
 
+    // A filing of the same inputs with the names `filing` chose, as a restart reads them from its record.
+    void takeOver(runFiling &again) const
+    {
+        again.job = filing.job;
+        again.oldInput = filing.oldInput;
+        again.newInput = filing.newInput;
+        again.names = filing.names;
+    }
+
     QTemporaryDir root;
     failingFiling filing;
 };
@@ -663,10 +672,7 @@ TEST_F(runFilingTest, AFilingKilledAtAnyStepIsFinishedWhole)
             EXPECT_EQ(filing.adjustLater(watch()), r.at < 0);
         }
         runFiling again;
-        again.job = filing.job;
-        again.oldInput = filing.oldInput;
-        again.newInput = filing.newInput;
-        again.names = filing.names;
+        takeOver(again);
         ASSERT_TRUE(again.resume(watch())) << again.error;
         EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)新版.pdf", "stock/A123_v2/2024-05-01(1)旧版.pdf",
                                            "watch/旧版/A123_v2.pdf", "work/old/A123_v1.pdf"}));
@@ -701,10 +707,7 @@ TEST_F(runFilingTest, AResumedFilingThatFailsIsTakenBackWhole)
         filing.arm(QString::fromUtf8(r.killKind), r.killAt, true);
         EXPECT_FALSE(filing.adjustLater(watch()));
         failingFiling again;
-        again.job = filing.job;
-        again.oldInput = filing.oldInput;
-        again.newInput = filing.newInput;
-        again.names = filing.names;
+        takeOver(again);
         again.arm(QString::fromUtf8(r.failKind), r.failAt);
         EXPECT_FALSE(again.resume(watch()));
         EXPECT_EQ(again.error, r.code);
@@ -716,6 +719,86 @@ TEST_F(runFilingTest, AResumedFilingThatFailsIsTakenBackWhole)
             QDir(path(QString::fromUtf8(folder))).removeRecursively();
         filing.arm(QString(), 0);
     }
+}
+
+// A filing killed after a step and resumed later: meanwhile the operator has
+// put a file under the old input's name into "旧版" (or a dated name in the
+// stock folder is taken). A resumed step removes or replaces only the file the
+// filing took for the old one; anything else stays as the operator left it.
+TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
+{
+    struct row {
+        const char *what;
+        bool sameName, stock, update;
+        const char *kind;   // the call the kill comes at
+        int at;
+        bool identityKnown;  // false: a record of an earlier version
+        bool resumed;        // true: filed whole; false: taken back with code `code`
+        int64_t code;
+        bool kept;           // oldFileKept
+    };
+    const row rows[] = {
+        {"old file to be removed, move off", true, false, false, "remove", 1, true, true, 0, false},
+        {"old file to be removed after the move, names differ", false, false, true, "remove", 1, true, true, 0, false},
+        {"old file to be replaced by the new one of its name", true, false, true, "replace", 1, true, false, 8, false},
+        {"old file to be removed, nothing known of it", false, false, true, "remove", 1, false, true, 0, true},
+        {"old file to be replaced, nothing known of it", true, false, true, "replace", 1, false, false, 8, false},
+        {"old file removed, then a new one of its name, with stock copies", false, true, true, "", -1, true, true, 0,
+         false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        const QString oldName = r.sameName ? QStringLiteral("A123_v2.pdf") : QStringLiteral("A123_v1.pdf");
+        if (r.sameName) {
+            QFile::remove(inOld(QStringLiteral("A123_v1.pdf")));
+            prepare(oldName, QStringLiteral("A123_v2.pdf"));
+        }
+        flags(r.stock, false, r.update);
+        filing.arm(QString::fromUtf8(r.kind), r.at, true);
+        EXPECT_EQ(filing.adjustLater(watch()), r.at < 0);
+        // The operator's next old version, a file of its own.
+        const QString later = inOld(oldName);
+        QFile::remove(later);
+        write(later, "operator's", oldModified);
+        failingFiling again;
+        takeOver(again);
+        if (!r.identityKnown)
+            again.names.oldFile = runFiling::fileIdentity();
+        EXPECT_EQ(again.resume(watch()), r.resumed) << again.error;
+        EXPECT_EQ(again.error, r.code);
+        EXPECT_EQ(again.oldFileKept, r.kept);
+        EXPECT_EQ(read(later), "operator's");
+        if (r.resumed) {
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), r.update && !r.sameName ? "new" : "operator's");
+            EXPECT_EQ(QFileInfo::exists(filing.newInput), !r.update);
+        } else {
+            EXPECT_EQ(read(filing.newInput), "new");
+        }
+        for (const QString &file : allFiles())
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << file.toStdString();
+        for (const char *folder : {"stock", "watch", "work"})
+            QDir(path(QString::fromUtf8(folder))).removeRecursively();
+        filing.arm(QString(), 0);
+    }
+}
+
+TEST_F(runFilingTest, AResumedCopyNeverTakesOrDropsADatedFileItDidNotWrite)
+{
+    // Killed in the old copy; by the restart a dated file of that name is there
+    // (another server's filing, or one the operator put there).
+    flags(true, false, true);
+    filing.arm(QStringLiteral("copy"), 1, true);
+    EXPECT_FALSE(filing.adjustLater(watch()));
+    const QString dated = path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"));
+    write(dated, "another filing's", oldModified);
+    runFiling again;
+    takeOver(again);
+    EXPECT_FALSE(again.resume(watch()));
+    EXPECT_EQ(again.error, 12);
+    EXPECT_EQ(read(dated), "another filing's");
+    EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)旧版.pdf", "watch/旧版/A123_v1.pdf",
+                                       "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
 }
 
 TEST_F(runFilingTest, NamesOfTheLongestLegalLengthAreFiled)

@@ -181,6 +181,12 @@ bool desktop::startServer()
     return false;
 }
 
+bool desktop::endServer()
+{
+    server.terminate();
+    return server.waitForFinished(30000);
+}
+
 QString desktop::serverSaid()
 {
     QString said = QString::fromLocal8Bit(server.readAll());

@@ -60,6 +60,8 @@ public:
 
     // Starts the server and waits for its main window.
     bool startServer();
+    // Asks the server to end (SIGTERM) and waits until it has.
+    bool endServer();
     // What the server printed, and how it ended if it did.
     QString serverSaid();
 
