@@ -57,6 +57,31 @@ protected:
         return filing.names;
     }
 
+    // The dated copy of the old (0) or new (1) work copy under `name` in the record's stock folder.
+    void stockCopy(const runFiling::filingNames &names, int version, const QString &name) const
+    {
+        QFile::copy(workFolder(version == 0 ? QStringLiteral("旧版/doc.pdf") : QStringLiteral("新版/doc.pdf")),
+                    QDir(names.stockFolder).filePath(name));
+    }
+
+    void bothStockCopies(const runFiling::filingNames &names) const
+    {
+        stockCopy(names, 0, names.stockCopies[0]);
+        stockCopy(names, 1, names.stockCopies[1]);
+    }
+
+    // A pass whose log file takes an entry only while `takes` holds; the log's list takes every one.
+    void passWithLogFileTaking(const bool &takes)
+    {
+        made = std::make_unique<watchPass>(
+            clock, runner,
+            [this, &takes](const QString &job, const QString &message, bool error, bool output) {
+                appendLog(job, message, error, output);
+                return takes || !output;
+            },
+            [] { return false; });
+    }
+
     jobRef filingJob()
     {
         jobRef job = addJob();
@@ -70,14 +95,7 @@ protected:
 TEST_F(filingRecovery, aFilingKilledAtAnyStepIsFinishedAndLoggedOnceWithoutAnotherInspection)
 {
     using steps = std::function<void(const runFiling::filingNames &)>;
-    const auto stockCopy = [this](const runFiling::filingNames &names, int version, const QString &name) {
-        QFile::copy(workFolder(version == 0 ? QStringLiteral("旧版/doc.pdf") : QStringLiteral("新版/doc.pdf")),
-                    QDir(names.stockFolder).filePath(name));
-    };
-    const steps bothCopies = [stockCopy](const runFiling::filingNames &names) {
-        stockCopy(names, 0, names.stockCopies[0]);
-        stockCopy(names, 1, names.stockCopies[1]);
-    };
+    const steps bothCopies = [this](const runFiling::filingNames &names) { bothStockCopies(names); };
     const steps replaced = [this, bothCopies](const runFiling::filingNames &names) {
         bothCopies(names);
         QFile::remove(path(QStringLiteral("W/旧版/doc.pdf")));
@@ -91,7 +109,7 @@ TEST_F(filingRecovery, aFilingKilledAtAnyStepIsFinishedAndLoggedOnceWithoutAnoth
     const killCase cases[] = {
         {"before the first stock copy", [](const runFiling::filingNames &) {}, 1},
         {"in the new stock copy",
-         [this, stockCopy](const runFiling::filingNames &names) {
+         [this](const runFiling::filingNames &names) {
              stockCopy(names, 0, names.stockCopies[0]);
              QFile part(QDir(names.stockFolder).filePath(names.stockWaiting[1]));
              ASSERT_TRUE(part.open(QIODevice::WriteOnly));
@@ -203,13 +221,7 @@ TEST_F(filingRecovery, theRecordStaysUntilTheEntryReachesTheLogFile)
     filingJob();
     putPair(QStringLiteral("doc.pdf"));
     bool reaches = false;
-    made = std::make_unique<watchPass>(
-        clock, runner,
-        [&](const QString &job, const QString &message, bool error, bool output) {
-            appendLog(job, message, error, output);
-            return reaches || !output;
-        },
-        [] { return false; });
+    passWithLogFileTaking(reaches);
     pass();
     EXPECT_EQ(inspectedEntries(), 1);
     EXPECT_TRUE(QFileInfo::exists(recordFile())) << "dropped while its entry was not in the log file";
@@ -251,13 +263,8 @@ TEST_F(filingRecovery, aPassAfterAnUnloggedFilingTouchesNoFileThatCameSince)
         const QString oldName = QString::fromUtf8(l.oldName), newName = QString::fromUtf8(l.newName);
         put(QStringLiteral("W/旧版/") + oldName, "old version");
         put(QStringLiteral("W/新版/") + newName, "new version");
-        made = std::make_unique<watchPass>(
-            clock, runner,
-            [&](const QString &name, const QString &message, bool error, bool output) {
-                appendLog(name, message, error, output);
-                return !output;
-            },
-            [] { return false; });
+        const bool unwritable = false;
+        passWithLogFileTaking(unwritable);
         pass();
         const QString entry = QStringLiteral("[") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
         ASSERT_EQ(logMessages().count(entry), 1) << logMessages().join(u'\n').toStdString();
@@ -289,9 +296,7 @@ TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName
         jobRef job = filingJob();
         job->updateBefore = false;
         const runFiling::filingNames names = killedFiling(job);
-        for (int version = 0; version < 2; ++version)
-            QFile::copy(workFolder(version == 0 ? QStringLiteral("旧版/doc.pdf") : QStringLiteral("新版/doc.pdf")),
-                        QDir(names.stockFolder).filePath(names.stockCopies[version]));
+        bothStockCopies(names);
         ASSERT_TRUE(QFile::remove(path(QStringLiteral("W/旧版/doc.pdf"))));
         if (earlierVersion) {
             QFile file(recordFile());

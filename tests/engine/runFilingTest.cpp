@@ -129,6 +129,14 @@ protected:
         filing.error = 0;
     }
 
+    // Empties the folders and disarms the filing, for a table's next row.
+    void clearRow()
+    {
+        for (const char *folder : {"stock", "watch", "work"})
+            QDir(path(QString::fromUtf8(folder))).removeRecursively();
+        filing.arm(QString(), 0);
+    }
+
     void flags(bool stock, bool leave, bool update)
     {
         filing.job->stockEnabled = stock;
@@ -679,9 +687,7 @@ TEST_F(runFilingTest, AFilingKilledAtAnyStepIsFinishedWhole)
         EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
         EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"))), "old");
         EXPECT_EQ(read(path(QStringLiteral("stock/A123_v2/2024-05-01(1)新版.pdf"))), "new");
-        for (const char *folder : {"stock", "watch", "work"})
-            QDir(path(QString::fromUtf8(folder))).removeRecursively();
-        filing.arm(QString(), 0);
+        clearRow();
     }
 }
 
@@ -715,9 +721,7 @@ TEST_F(runFilingTest, AResumedFilingThatFailsIsTakenBackWhole)
         EXPECT_EQ(allFiles(), (QStringList{"watch/旧版/A123_v1.pdf", "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
         EXPECT_EQ(read(filing.newInput), "new");
         EXPECT_EQ(read(inOld(QStringLiteral("A123_v1.pdf"))), "old");
-        for (const char *folder : {"stock", "watch", "work"})
-            QDir(path(QString::fromUtf8(folder))).removeRecursively();
-        filing.arm(QString(), 0);
+        clearRow();
     }
 }
 
@@ -777,9 +781,7 @@ TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
         }
         for (const QString &file : allFiles())
             EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << file.toStdString();
-        for (const char *folder : {"stock", "watch", "work"})
-            QDir(path(QString::fromUtf8(folder))).removeRecursively();
-        filing.arm(QString(), 0);
+        clearRow();
     }
 }
 
