@@ -601,6 +601,9 @@ TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
     };
     for (const testCase &c : cases) {
         SCOPED_TRACE(c.what);
+        // No pair waits while the claim is changed: a pass that took the claim
+        // just before may go on to inspect what it finds.
+        QFile::remove(path(QStringLiteral("W/新版/doc.pdf")));
         // A pass may make the claim file again in the moment between.
         bool made = false;
         for (int attempt = 0; attempt < 10 && !made; ++attempt) {
@@ -609,10 +612,11 @@ TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
             made = c.make();
         }
         ASSERT_TRUE(made);
-        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
         const QString entry = unclaimed + c.why + QStringLiteral("）");
         EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(config).contains(entry); }, 30000))
             << loggedEntries(config).join(u'\n').toStdString();
+        // Each pass from here finds the claim unusable.
+        ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
         // Two passes more.
         QTest::qWait(13000);
         EXPECT_EQ(loggedEntries(config).count(entry), 1) << loggedEntries(config).join(u'\n').toStdString();
