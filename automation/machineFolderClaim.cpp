@@ -150,6 +150,12 @@ bool locksSharedOn(int descriptor)
     return !(::fstatfs(descriptor, &system) == 0 && long(system.f_type) == fuseMagic);
 }
 
+// Who holds the folder, as the claim's first line names it.
+QString holderLine(const QByteArray &text)
+{
+    return QString::fromUtf8(text.split('\n').value(0)).trimmed();
+}
+
 bool writeAt(int descriptor, const QByteArray &text)
 {
     return ::pwrite(descriptor, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
@@ -179,10 +185,15 @@ machineFolderClaim::outcome machineFolderClaim::fail(problem reason, int error)
 {
     failure = reason;
     errorText = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return letGo(failed);
+}
+
+machineFolderClaim::outcome machineFolderClaim::letGo(outcome result)
+{
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
-    return failed;
+    return result;
 }
 
 bool machineFolderClaim::leaseHeld(const QByteArray &text, sightings &seen)
@@ -251,7 +262,7 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         ::close(reader);
         const bool busy = leaseHeld(text, seen) || locked;
         if (locked && holderText.isEmpty())
-            holderText = QString::fromUtf8(text.split('\n').value(0)).trimmed();
+            holderText = holderLine(text);
         return busy ? held : fail(readOnly);
     }
     struct stat status;
@@ -269,20 +280,15 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
             lockless = true;
         } else if (error == EACCES || error == EAGAIN) {
-            holderText = QString::fromUtf8(textOf(descriptor).split('\n').value(0)).trimmed();
-            ::close(descriptor);
-            descriptor = -1;
-            return held;
+            holderText = holderLine(textOf(descriptor));
+            return letGo(held);
         } else {
             return fail(other, error);
         }
     }
     // The lock is this server's; the lease may still be another's.
-    if (leaseHeld(textOf(descriptor), seen)) {
-        ::close(descriptor);
-        descriptor = -1;
-        return held;
-    }
+    if (leaseHeld(textOf(descriptor), seen))
+        return letGo(held);
     seen.seen.remove(claimPath);
     counter = 0;
     written = claimText(counter, true);
@@ -297,9 +303,7 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
             leaseHeld(now, seen);
             claimLines lines;
             holderText = parseClaim(now, lines) ? QString::fromUtf8(lines.holder).trimmed() : QString();
-            ::close(descriptor);
-            descriptor = -1;
-            return held;
+            return letGo(held);
         }
     }
     stopRenewing = false;

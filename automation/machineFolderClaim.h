@@ -98,6 +98,8 @@ public:
 
 private:
     outcome fail(problem reason, int error = 0);
+    // Closes the file, if open, and returns the outcome.
+    outcome letGo(outcome result);
     // Whether the text names a holder that keeps the folder from this server.
     bool leaseHeld(const QByteArray &text, sightings &seen);
     bool writeState(bool holding);
