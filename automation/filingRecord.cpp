@@ -241,6 +241,23 @@ bool filingRecord::drop(const QString &machineFolder)
     return true;
 }
 
+QString filingRecord::keptOldFileEntry(const runFiling &filing)
+{
+    const QString oldName = QFileInfo(filing.oldInput).fileName();
+    const QString newName = QFileInfo(filing.newInput).fileName();
+    switch (filing.oldFileKept) {
+    case runFiling::keptFile::none:
+        break;
+    case runFiling::keptFile::unconfirmed:
+        return watchMessages::aboutFile(oldName, watchMessages::oldFileKept);
+    case runFiling::keptFile::another:
+        return watchMessages::aboutFile(oldName, filing.job->updateBefore && newName != oldName
+                                                     ? watchMessages::oldFileOtherBeside(newName)
+                                                     : watchMessages::oldFileOther);
+    }
+    return {};
+}
+
 filingRecord::recovery filingRecord::recover(const QString &watch, const QString &machineFolder,
                                              const QString &workOld, const QString &workNew, const QString &stockPath,
                                              const std::vector<logRef> &logs,
@@ -274,16 +291,24 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
         if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
             filing.names.stockFolder.clear();
         if (!filing.resume(watch)) {
-            // What could not be put back waits under a hidden name, for the record to tell.
+            // Taken back only with the new input back in the work folder, to go back to "新版".
+            if (itemExists(filing.newInput)) {
+                drop(machineFolder);
+                return recovery::takenBack;
+            }
+            // What could not be put back waits in "旧版", for the record to tell:
+            // under a hidden name, or moved on under its own beside the old file.
             const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
-            if (!itemExists(filing.newInput) &&
-                (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside))))
+            if (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside)) ||
+                (record.updateBefore && record.newName != record.oldName && itemExists(old.filePath(record.newName))))
                 return recovery::stuck;
+            logEntry(record.job, watchMessages::aboutFile(record.newName, watchMessages::filingNewFileLost), true);
             drop(machineFolder);
-            return recovery::takenBack;
+            return recovery::abandoned;
         }
-        if (filing.oldFileKept)
-            logEntry(record.job, watchMessages::aboutFile(record.oldName, watchMessages::oldFileKept), true);
+        const QString kept = keptOldFileEntry(filing);
+        if (!kept.isEmpty())
+            logEntry(record.job, kept, true);
         // Done: a later pass only logs the entry, whatever comes into "旧版" meanwhile.
         record.filed = true;
         record.write(machineFolder);

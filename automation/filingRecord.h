@@ -51,16 +51,21 @@ struct filingRecord {
         none,        // there was none, or it could not be read: the filing had not started
         finished,    // the pair is filed whole and its entry logged (or in the log's list)
         takenBack,   // the new input is back in the work folder "新版", to go back to "新版"
-        stuck,       // a file could be put neither in place nor back and waits under a hidden name;
-                     // the record is kept and the work folder must stay as it is
+        stuck,       // the new input could be put neither in place nor back: it waits in "旧版" under
+                     // a hidden name, or beside the old file under its own; the record is kept and
+                     // the work folder must stay as it is
+        abandoned,   // the new input is nowhere to be found: the record is dropped, and that logged
     };
+    // The red entry for a filing done that left a file of the old file's name
+    // in "旧版"; empty when it left none.
+    static QString keptOldFileEntry(const runFiling &filing);
     // Finishes or takes back the filing that the machine folder's record
     // names, in the watch folder `watch` with the work folders "旧版" and
     // "新版" and the job's stock folder, and appends its entry through
     // `logEntry` unless `logs` holds it already; a file of the old file's name
-    // that a record without the old file's identity cannot tell from it is
-    // left and logged as an error. The record is dropped once nothing of it is
-    // left to do.
+    // that is not the file inspected, or that a record without the old file's
+    // identity cannot tell from it, is left and logged as an error. The record
+    // is dropped once nothing of it is left to do.
     static recovery recover(const QString &watch, const QString &machineFolder, const QString &workOld,
                             const QString &workNew, const QString &stockPath, const std::vector<logRef> &logs,
                             const std::function<bool(const QString &job, const QString &message, bool error)> &logEntry);

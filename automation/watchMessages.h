@@ -38,6 +38,18 @@ inline const QString filingUnfinished =
 // under the old file's name that it cannot tell from the old file.
 inline const QString oldFileKept = QStringLiteral(
     "中断されたファイリングの旧版ファイルが検版したものと同じか確かめられないため、削除せずに残しました");
+// The filing found under the old file's name a file other than the one
+// inspected (an old version put into "旧版" meanwhile) and left it; with names
+// that differ the new version was filed beside it.
+inline const QString oldFileOther =
+    QStringLiteral("旧版フォルダの同じ名前のファイルが検版したものと異なるため、削除せずに残しました");
+inline QString oldFileOtherBeside(const QString &newName)
+{
+    return oldFileOther + QStringLiteral("。新版ファイル「") + newName + QStringLiteral("」も旧版フォルダにあります");
+}
+// A filing cut short whose new version is nowhere to be found: nothing is left to finish or take back.
+inline const QString filingNewFileLost =
+    QStringLiteral("中断されたファイリングの新版ファイルが見つからないため、このファイリングを中止しました");
 // A failed file that finds its name taken in the error folder.
 inline QString errorFileRenamed(const QString &given)
 {

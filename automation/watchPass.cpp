@@ -7,6 +7,7 @@
 #include "automation/watchPairing.h"
 #include "engine/afterLastPage.h"
 #include "engine/brenkError.h"
+#include "engine/fileIdentity.h"
 #include "output/leftPartFiles.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
@@ -678,6 +679,9 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     const QString workOld = QDir::toNativeSeparators(QDir(folders.work[0]).filePath(oldName));
     const QFileInfo oldItem(oldPath);
     const settledFile oldSeen = {oldItem.size(), modifiedOf(oldItem)};
+    // The file the inspection sees is the only one its filing removes from
+    // "旧版": another put there meanwhile has no copy anywhere.
+    const fileIdentity oldIdentity = fileIdentity::of(oldPath);
     // The copy keeps the old file's date: the header and the run monitor show it.
     copyFileKeepingDate(oldPath, workOld);
     if (!itemArrived(workOld)) {
@@ -687,6 +691,7 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     }
 
     brenkRef engine = runner->makeEngine(target, {workOld, workNew}, paths);
+    engine->oldFileSeen = oldIdentity;
     bool failed = !engine->standby(false) || !runner->runInspection(engine);
     // A copy that stalled for longer than the size check passes it half
     // written; what cannot be read while it may still be written is not judged.
@@ -702,13 +707,19 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
         const QString inspected = watchMessages::aboutFile(engine->fileName(), watchMessages::inspected);
         std::optional<filingRecord> record;
         bool recorded = false;
+        QString kept;
         engine->beforeFiling = [&](const runFiling &filing) {
             record = filingRecord::of(filing, job.name, inspected, dateString(clock->now()));
             recorded = record->write(folders.machine);
         };
+        engine->afterFiling = [&](const runFiling &filing) { kept = filingRecord::keptOldFileEntry(filing); };
         failed = !afterLastPage(*engine, job.differenceSave, folders.watch);
         engine->beforeFiling = nullptr;
+        engine->afterFiling = nullptr;
         if (!failed) {
+            // Told before the record is marked done: a kill in between tells it again, never not at all.
+            if (!kept.isEmpty())
+                appendLog(job.name, kept, true, true);
             // Marked done before the entry is logged, so that no later pass
             // files any of it again: a file that comes into "旧版" under the old
             // file's name meanwhile is the operator's.
@@ -724,8 +735,10 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
                 QFile::remove(workNew);
             if (recorded && logged)
                 filingRecord::drop(folders.machine);
-        } else if (recorded) {
+        } else if (recorded && itemExists(workNew)) {
             // A failed filing took back what it could; the error step reports it.
+            // One that could not put the new input back keeps its record, so that
+            // the next pass finishes the filing or takes it back.
             filingRecord::drop(folders.machine);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/displayTransformStore.h"
+#include "engine/fileIdentity.h"
 #include "engine/inspectionFiles.h"
 #include "engine/inspectionPanel.h"
 #include "engine/pageComparison.h"
@@ -114,6 +115,11 @@ public:
     // Told what the filing is about to do once its names are chosen, before
     // anything is filed: the watch loop keeps a record of it.
     std::function<void(const runFiling &)> beforeFiling;
+    // Told of a filing that is done, with what it kept in "旧版".
+    std::function<void(const runFiling &)> afterFiling;
+    // The old file in the watch folder's "旧版" as the watch loop found it when
+    // it copied it for the inspection: the filing removes only that file.
+    fileIdentity oldFileSeen;
 
     // The fourteen-digit local time of construction that names every temporary file.
     const QString &key() const { return uniqueKey; }

@@ -78,8 +78,12 @@ bool brenkObject::adjustLater(const QString &watchFolder)
     filing.newInput = inputfiles.value(1);
     filing.fileName = fileName();
     filing.fileExtension = fileExtension();
-    if (filing.adjustLater(watchFolder, beforeFiling))
+    filing.oldFileSeen = oldFileSeen;
+    if (filing.adjustLater(watchFolder, beforeFiling)) {
+        if (afterFiling)
+            afterFiling(filing);
         return true;
+    }
     error = filing.error;
     return false;
 }

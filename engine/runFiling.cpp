@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -72,7 +71,9 @@ bool runFiling::chooseNames(const QString &watchFolder)
     const QString oldFolder = QDir(watchFolder).filePath(QStringLiteral("旧版"));
     names.waiting = freeHiddenName(oldFolder);
     names.aside = freeHiddenName(oldFolder, {names.waiting});
-    names.oldFile = identityOf(QDir(oldFolder).filePath(QFileInfo(oldInput).fileName()));
+    names.oldFile = oldFileSeen.is != fileIdentity::state::unknown
+                        ? oldFileSeen
+                        : fileIdentity::of(QDir(oldFolder).filePath(QFileInfo(oldInput).fileName()));
     if (!job->stockEnabled)
         return true;
     QString folder;
@@ -172,6 +173,10 @@ bool runFiling::fileInputs(const QString &watchFolder, bool resuming)
 
 bool runFiling::stockCopies(bool resuming)
 {
+    // Both copies are named before the new input moves on into "旧版": the
+    // step is done, wherever the stock folder is now.
+    if (resuming && job->updateBefore && !itemExists(newInput))
+        return true;
     const QDir stock(names.stockFolder);
     if (names.stockFolder.isEmpty() || !QFileInfo(names.stockFolder).isDir()) {
         error = codeStockFailed;
@@ -271,11 +276,10 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         return false;
     }
     if (!isOldFile(target)) {
-        // A file that came under the old file's name after the filing took its
-        // identity (the operator's next old version) is not the filing's to
-        // delete: the old file is gone, so the step is done.
-        if (names.oldFile.is == fileIdentity::state::unknown)
-            oldFileKept = true;
+        // A file that came under the old file's name after the inspection
+        // copied the old one (the operator's next old version) is not the
+        // filing's to delete; the step is done, and the file told of.
+        oldFileKept = names.oldFile.is == fileIdentity::state::unknown ? keptFile::unconfirmed : keptFile::another;
         return true;
     }
     removeFile(target);
@@ -298,8 +302,10 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
         if (inWork && itemExists(waiting)) {
             removeFile(waiting);  // a move across volumes cut short: the new input is still whole
         } else if (!inWork && !itemExists(waiting)) {
-            // Neither where it was nor waiting: the new file took its place.
-            if (!itemExists(target)) {
+            // Neither where it was nor waiting: the new file took its place,
+            // unless the old file of that name is still there.
+            const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
+            if (!itemExists(target) || (replacesOld && isOldFile(target))) {
                 error = codeMoveFailed;
                 return false;
             }
@@ -398,36 +404,24 @@ bool runFiling::identify(const QString &path, itemIdentity &identity)
     return !failure;
 }
 
-runFiling::fileIdentity runFiling::identityOf(const QString &path)
-{
-    fileIdentity identity;
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            identity.is = fileIdentity::state::absent;
-        return identity;
-    }
-    identity.is = fileIdentity::state::present;
-    identity.device = uint64_t(status.st_dev);
-    identity.inode = uint64_t(status.st_ino);
-    identity.size = int64_t(status.st_size);
-    identity.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    return identity;
-}
-
 bool runFiling::isOldFile(const QString &path)
 {
-    return names.oldFile.is == fileIdentity::state::present && identityOf(path) == names.oldFile;
+    return names.oldFile.matches(fileIdentity::of(path));
 }
 
 bool runFiling::isCopyOf(const QString &copy, const QString &input)
 {
-    // A copy keeps its input's size and date; a share may keep the date to two seconds only.
-    const fileIdentity made = identityOf(copy);
-    const fileIdentity source = identityOf(input);
-    constexpr int64_t slack = int64_t(2) * 1000000000;
-    return made.is == fileIdentity::state::present && source.is == fileIdentity::state::present &&
-           made.size == source.size && std::abs(made.modified - source.modified) <= slack;
+    QFile made(copy), source(input);
+    if (QFileInfo(copy).isSymLink() || !made.open(QIODevice::ReadOnly) || !source.open(QIODevice::ReadOnly) ||
+        made.size() != source.size())
+        return false;
+    constexpr qint64 chunk = qint64(1) << 20;
+    while (!source.atEnd()) {
+        const QByteArray expected = source.read(chunk);
+        if (expected.isEmpty() || made.read(chunk) != expected)
+            return false;
+    }
+    return made.atEnd();
 }
 
 runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/fileIdentity.h"
 #include "shared/jobObject.h"
 
 #include <QDate>
@@ -34,19 +35,12 @@ public:
     QDate date;              // the filing date; the current date when not set
     int64_t error = 0;       // 12, 51 or 8 after a failed filing
 
-    // What tells one file from another of the same name: a file put in its
-    // place, or copied over it, differs in its file number, size or date.
-    struct fileIdentity {
-        // unknown: not taken (a record of an earlier version), or the file system gave no answer
-        enum class state { unknown, absent, present } is = state::unknown;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = 0;
-        int64_t modified = 0;  // nanoseconds since the epoch
-        bool operator==(const fileIdentity &) const = default;
-    };
-    // The identity of the item at `path` (a link is not followed).
-    static fileIdentity identityOf(const QString &path);
+    using fileIdentity = ::fileIdentity;
+    // The old file in "旧版" as it was when it was copied for the inspection:
+    // the filing removes or replaces only that file, so an old version the
+    // operator puts there meanwhile stays. When unknown it is taken as the
+    // filing starts.
+    fileIdentity oldFileSeen;
 
     // The names a filing uses, fixed before it starts. The stock names are set
     // only with stock copies; all are names within their folders.
@@ -56,16 +50,16 @@ public:
         QString stockWaiting[2];  // the hidden names the copies are written under
         QString waiting;          // the hidden name the new file waits under in "旧版"
         QString aside;            // the hidden name a file of the new input's name is kept under in "旧版"
-        // The old file in "旧版" as it was before the filing: only that file is
+        // The old file in "旧版" as the inspection found it: only that file is
         // ever removed or replaced there, so a later file of its name stays.
         fileIdentity oldFile;
     };
     filingNames names;
 
     // Chooses the names of a filing into `watchFolder`: the stock folder chain
-    // (made where missing), the running number and the hidden names, and takes
-    // the old file's identity. False
-    // with `error` 12 when the stock folder cannot be used.
+    // (made where missing), the running number and the hidden names, and the
+    // old file's identity (oldFileSeen, or the file there now). False with
+    // `error` 12 when the stock folder cannot be used.
     bool chooseNames(const QString &watchFolder);
 
     // Files the inputs for a watch folder: True when every step the job asks
@@ -80,11 +74,15 @@ public:
     // new input is where it was before the filing, the old file in "旧版"
     // unless it was replaced already, and no copy of this filing stays in the
     // stock folder. False with `error` set then. A file in "旧版" or the stock
-    // folder that is not the one the filing meant is never removed or replaced:
-    // with the old file's identity unknown (a record of an earlier version) a
-    // file of its name stays, and `oldFileKept` says so.
+    // folder that is not the one the filing meant is never removed or replaced.
     bool resume(const QString &watchFolder);
-    bool oldFileKept = false;
+
+    // Whether the removal of the old file left a file of its name in "旧版"
+    // (the filing is done all the same): one that is not the file inspected,
+    // or one it cannot tell from it (a record of an earlier version names no
+    // old file).
+    enum class keptFile { none, another, unconfirmed };
+    keptFile oldFileKept = keptFile::none;
 
     // A hidden name of fixed length: "." + "brenk-" + 16 hex digits + `suffix`.
     static QString hiddenName(const QString &suffix);
@@ -137,7 +135,9 @@ private:
     bool removeOldFile(const QString &oldFolder, const QString &placed);
     // Whether `path` holds the old file, so that removing or replacing it is this filing's step.
     bool isOldFile(const QString &path);
-    // Whether a stock copy found under its dated name is this filing's copy of `input`.
+    // Whether a stock copy found under its dated name is this filing's copy of
+    // `input`: the same bytes. Its date proves nothing, as a share may not keep
+    // the date a program sets.
     static bool isCopyOf(const QString &copy, const QString &input);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.

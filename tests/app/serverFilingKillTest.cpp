@@ -5,6 +5,7 @@
 // lands inside that step every time; the server runs on an X display of its
 // own, where a real click on "監視" starts watching at once.
 #include "app/serverHome.h"
+#include "automation/watchMessages.h"
 #include "support/xDesktop.h"
 
 #include <QDir>
@@ -287,7 +288,14 @@ TEST_P(serverLaterOldVersion, isKeptAndThePairLoggedOnce)
     }
     const QStringList entries = loggedEntries(home, config);
     EXPECT_EQ(entries.count(inspected), 1) << entries.join(u'\n').toStdString();
-    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    // Cut short before it was marked done, the filing is finished at the
+    // restart: it finds a file under the old name that it did not inspect,
+    // keeps it, and says so.
+    QString kept;
+    if (c.cut == laterCase::killedAsTheRecordIsMarkedFiled)
+        kept = QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") +
+               (c.update && c.namesDiffer ? watchMessages::oldFileOtherBeside(newName) : watchMessages::oldFileOther);
+    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), kept.toStdString());
 }
 
 const laterCase laterCases[] = {

@@ -42,8 +42,8 @@ protected:
     // recorded. The names are given back for the test to lay out the steps done.
     runFiling::filingNames killedFiling(const jobRef &job)
     {
-        put(QStringLiteral("W/旧版/doc.pdf"), "old version");
-        put(QStringLiteral("W/._TEMP/testmachine/旧版/doc.pdf"), "old version");
+        put(QStringLiteral("W/旧版/doc.pdf"), "old version", 3600);
+        put(QStringLiteral("W/._TEMP/testmachine/旧版/doc.pdf"), "old version", 3600);
         put(QStringLiteral("W/._TEMP/testmachine/新版/doc.pdf"), "new version");
         QDir().mkpath(workFolder(QStringLiteral("結果")));
         runFiling filing;
@@ -287,7 +287,7 @@ TEST_F(filingRecovery, aPassAfterAnUnloggedFilingTouchesNoFileThatCameSince)
 // said the filing was done; the operator put the next old version there while
 // the server was down. A record of this version names the old file, so the
 // restart sees the operator's file is another; a record of an earlier version
-// names none, so it leaves the file and says so.
+// names none. Either way the file stays, and the log says so.
 TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName)
 {
     for (const bool earlierVersion : {false, true}) {
@@ -313,8 +313,9 @@ TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName
         pass();
         EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "operator's next old version");
         EXPECT_EQ(inspectedEntries(), 1) << logMessages().join(u'\n').toStdString();
-        EXPECT_EQ(logMessages().count(watchMessages::aboutFile(QStringLiteral("doc.pdf"), watchMessages::oldFileKept)),
-                  earlierVersion ? 1 : 0)
+        // Kept, and told: the file there is not the one inspected, or cannot be told from it.
+        const QString kept = earlierVersion ? watchMessages::oldFileKept : watchMessages::oldFileOther;
+        EXPECT_EQ(logMessages().count(watchMessages::aboutFile(QStringLiteral("doc.pdf"), kept)), 1)
             << logMessages().join(u'\n').toStdString();
         EXPECT_TRUE(runner->engines.empty()) << "the pair was inspected again";
         EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
@@ -325,6 +326,191 @@ TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName
         made.reset();
         TearDown();
     }
+}
+
+// A filing cut short is finished, or taken back with the new version back in
+// "新版", whatever the share did meanwhile: mounted again (the old file under
+// another device and file number), keeping no date on the stock copies; one
+// whose new version is nowhere is given up and told of, never called done.
+TEST_F(filingRecovery, aResumedFilingEndsFinishedOrToldOfWhateverTheShareDid)
+{
+    struct row {
+        const char *what;
+        bool update;
+        std::function<void(const runFiling::filingNames &)> done;   // what the filing had done, and the share since
+        bool finished;   // false: given up, told of
+        bool stockElsewhere = false;   // the job's stock folder is another by the restart
+    };
+    const row rows[] = {
+        {"killed before the old file's removal, the share mounted again", false,
+         [this](const runFiling::filingNames &names) {
+             bothStockCopies(names);
+             const QString old = path(QStringLiteral("W/旧版/doc.pdf"));
+             const QDateTime modified = QFileInfo(old).lastModified();
+             ASSERT_TRUE(QFile::remove(old));
+             put(QStringLiteral("W/旧版/doc.pdf"), "old version");
+             QFile file(old);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+             // The record names the old file's device and number on the mount before.
+             QFile recorded(recordFile());
+             ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+             QJsonObject record = QJsonDocument::fromJson(recorded.readAll()).object();
+             recorded.close();
+             QJsonObject identity = record.value(QStringLiteral("oldFile")).toObject();
+             identity.insert(QStringLiteral("device"), QStringLiteral("41"));
+             identity.insert(QStringLiteral("inode"), QStringLiteral("4"));
+             record.insert(QStringLiteral("oldFile"), identity);
+             ASSERT_TRUE(recorded.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             recorded.write(QJsonDocument(record).toJson());
+         },
+         true},
+        {"killed after the replace, the stock copies bearing the time they were made", true,
+         [this](const runFiling::filingNames &names) {
+             bothStockCopies(names);
+             for (const QString &copy : names.stockCopies) {
+                 QFile file(QDir(names.stockFolder).filePath(copy));
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+             }
+             QFile::remove(path(QStringLiteral("W/旧版/doc.pdf")));
+             QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), path(QStringLiteral("W/旧版/doc.pdf")));
+         },
+         true},
+        {"killed after the replace, the job's stock folder another by the restart", true,
+         [this](const runFiling::filingNames &names) {
+             bothStockCopies(names);
+             QFile::remove(path(QStringLiteral("W/旧版/doc.pdf")));
+             QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), path(QStringLiteral("W/旧版/doc.pdf")));
+         },
+         true, true},
+        {"the new version gone from the work folder before it moved", true,
+         [this](const runFiling::filingNames &names) {
+             bothStockCopies(names);
+             QFile::remove(workFolder(QStringLiteral("新版/doc.pdf")));
+         },
+         false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        jobRef job = filingJob();
+        job->updateBefore = r.update;
+        r.done(killedFiling(job));
+        if (r.stockElsewhere) {
+            job->stockPath = path(QStringLiteral("elsewhere"));
+            QDir().mkpath(job->stockPath);
+        }
+        pass();
+        EXPECT_TRUE(runner->engines.empty()) << "the pair was inspected again";
+        EXPECT_EQ(inspectedEntries(), r.finished ? 1 : 0) << logMessages().join(u'\n').toStdString();
+        const QStringList errors = logMessages().filter(QStringLiteral("[doc"));
+        if (r.finished) {
+            EXPECT_EQ(filesBelow(QStringLiteral("W/旧版")), r.update ? QStringList{"doc.pdf"} : QStringList{})
+                << "the inspected old file was kept";
+            if (r.update) {
+                EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
+            }
+            EXPECT_EQ(errors, QStringList{inspected});
+        } else {
+            EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "old version") << "the old file was taken for the new one";
+            EXPECT_EQ(errors, QStringList{watchMessages::aboutFile(QStringLiteral("doc.pdf"),
+                                                                   watchMessages::filingNewFileLost)});
+        }
+        EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(recordFile()));
+        made.reset();
+        TearDown();
+    }
+}
+
+// The operator puts the next old version into "旧版" under the old file's
+// name while the pair is inspected. The filing removes only the file the
+// inspection copied: the operator's file stays, told of in red, and a replace
+// that would overwrite it is taken back, the new version going to "エラー".
+TEST_F(filingRecovery, anOldVersionPutIntoTheOldFolderDuringTheInspectionIsKept)
+{
+    struct layout {
+        const char *what;
+        bool update;
+        const char *oldName, *newName;
+        bool filed;
+    };
+    const layout layouts[] = {
+        {"one name, no move", false, "doc.pdf", "doc.pdf", true},
+        {"names that differ, moved into 旧版", true, "doc_1.pdf", "doc_2.pdf", true},
+        {"one name, moved into 旧版", true, "doc.pdf", "doc.pdf", false},
+    };
+    for (const layout &l : layouts) {
+        SCOPED_TRACE(l.what);
+        SetUp();
+        jobRef job = addJob();
+        job->updateBefore = l.update;
+        job->matchType = jobObject::matchSymbol;
+        job->matchSymbolValue = QStringLiteral("_");
+        const QString oldName = QString::fromUtf8(l.oldName), newName = QString::fromUtf8(l.newName);
+        put(QStringLiteral("W/旧版/") + oldName, "old version", 3600);
+        put(QStringLiteral("W/新版/") + newName, "new version", 3600);
+        inspectionScript script;
+        script.duringRun = [&] { put(QStringLiteral("W/旧版/") + oldName, "operator's next old version"); };
+        runner->scripts = {script};
+        pass();
+        EXPECT_EQ(read(QStringLiteral("W/旧版/") + oldName), "operator's next old version");
+        const QString base = QFileInfo(newName).completeBaseName();
+        const QStringList entries = logMessages();
+        if (l.filed) {
+            const QString kept = l.update ? watchMessages::oldFileOtherBeside(newName) : watchMessages::oldFileOther;
+            EXPECT_EQ(entries, (QStringList{watchMessages::aboutFile(oldName, kept),
+                                            QStringLiteral("[") + base + QStringLiteral("] 検版完了")}));
+            EXPECT_EQ(filesIn(QStringLiteral("W/旧版")).size(), l.update ? 2 : 1);
+        } else {
+            ASSERT_EQ(entries.size(), 1) << entries.join(u'\n').toStdString();
+            EXPECT_TRUE(core()->logs.back()->error);
+            EXPECT_EQ(read(QStringLiteral("W/エラー/") + newName), "new version");
+        }
+        EXPECT_TRUE(filesIn(QStringLiteral("W/新版")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(recordFile()));
+        runner->engines.clear();
+        made.reset();
+        TearDown();
+    }
+}
+
+// A filing that fails and cannot put the new version back (it waits in
+// "旧版" under its hidden name) keeps its record: the next pass finishes it
+// rather than leave a hidden file that nothing names.
+TEST_F(filingRecovery, aFailedFilingThatCouldNotPutTheNewVersionBackIsFinishedByTheNextPass)
+{
+    jobRef job = addJob();
+    job->updateBefore = true;
+    putPair(QStringLiteral("doc.pdf"));
+    inspectionScript script;
+    script.filing = [](brenkObject &engine, const QString &watch) {
+        runFiling filing;
+        filing.job = engine.job;
+        filing.oldInput = engine.inputfiles.value(0);
+        filing.newInput = engine.inputfiles.value(1);
+        filing.fileName = engine.fileName();
+        filing.fileExtension = engine.fileExtension();
+        filing.oldFileSeen = engine.oldFileSeen;
+        EXPECT_TRUE(filing.chooseNames(watch));
+        engine.beforeFiling(filing);
+        // Moved to its hidden name, and neither put in place nor back.
+        EXPECT_TRUE(QFile::rename(filing.newInput, QDir(watch).filePath(QStringLiteral("旧版/") + filing.names.waiting)));
+        engine.error = 8;
+        return false;
+    };
+    runner->scripts = {script};
+    pass();
+    EXPECT_TRUE(QFileInfo::exists(recordFile())) << "the record of a filing left half done was dropped";
+    ASSERT_EQ(logMessages().size(), 1) << logMessages().join(u'\n').toStdString();
+    EXPECT_TRUE(core()->logs.back()->error);
+    pass();
+    EXPECT_EQ(runner->engines.size(), 1u) << "the pair was inspected again";
+    EXPECT_EQ(filesBelow(QStringLiteral("W/旧版")), QStringList{"doc.pdf"});
+    EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
+    EXPECT_EQ(inspectedEntries(), 1) << logMessages().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(recordFile()));
 }
 
 } // namespace

@@ -76,6 +76,8 @@ bool scriptedEngine::adjustLater(const QString &watchFolder)
     calls << QStringLiteral("adjustLater");
     if (!script.file)
         return withCode(*this, false, script.fileCode);
+    if (script.filing)
+        return script.filing(*this, watchFolder);
     return brenkObject::adjustLater(watchFolder);
 }
 

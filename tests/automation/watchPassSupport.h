@@ -53,6 +53,8 @@ struct inspectionScript {
     int64_t fileCode = 0;
     // Runs while the run monitor would be shown.
     std::function<void()> duringRun;
+    // Files in place of the real filing, when set.
+    std::function<bool(brenkObject &engine, const QString &watchFolder)> filing;
 };
 
 // An engine of scripted outcomes whose filing is the real one.

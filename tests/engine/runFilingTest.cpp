@@ -127,6 +127,8 @@ protected:
         filing.fileExtension = QStringLiteral(".") + QFileInfo(newName).suffix();
         filing.date = filingDay;
         filing.error = 0;
+        filing.oldFileSeen = fileIdentity();
+        filing.oldFileKept = runFiling::keptFile::none;
     }
 
     // Empties the folders and disarms the filing, for a table's next row.
@@ -739,16 +741,20 @@ TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
         bool identityKnown;  // false: a record of an earlier version
         bool resumed;        // true: filed whole; false: taken back with code `code`
         int64_t code;
-        bool kept;           // oldFileKept
+        runFiling::keptFile kept;
     };
+    using kept = runFiling::keptFile;
     const row rows[] = {
-        {"old file to be removed, move off", true, false, false, "remove", 1, true, true, 0, false},
-        {"old file to be removed after the move, names differ", false, false, true, "remove", 1, true, true, 0, false},
-        {"old file to be replaced by the new one of its name", true, false, true, "replace", 1, true, false, 8, false},
-        {"old file to be removed, nothing known of it", false, false, true, "remove", 1, false, true, 0, true},
-        {"old file to be replaced, nothing known of it", true, false, true, "replace", 1, false, false, 8, false},
+        {"old file to be removed, move off", true, false, false, "remove", 1, true, true, 0, kept::another},
+        {"old file to be removed after the move, names differ", false, false, true, "remove", 1, true, true, 0,
+         kept::another},
+        {"old file to be replaced by the new one of its name", true, false, true, "replace", 1, true, false, 8,
+         kept::none},
+        {"old file to be removed, nothing known of it", false, false, true, "remove", 1, false, true, 0,
+         kept::unconfirmed},
+        {"old file to be replaced, nothing known of it", true, false, true, "replace", 1, false, false, 8, kept::none},
         {"old file removed, then a new one of its name, with stock copies", false, true, true, "", -1, true, true, 0,
-         false},
+         kept::another},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -788,19 +794,141 @@ TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
 TEST_F(runFilingTest, AResumedCopyNeverTakesOrDropsADatedFileItDidNotWrite)
 {
     // Killed in the old copy; by the restart a dated file of that name is there
-    // (another server's filing, or one the operator put there).
-    flags(true, false, true);
-    filing.arm(QStringLiteral("copy"), 1, true);
-    EXPECT_FALSE(filing.adjustLater(watch()));
-    const QString dated = path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"));
-    write(dated, "another filing's", oldModified);
-    runFiling again;
-    takeOver(again);
-    EXPECT_FALSE(again.resume(watch()));
-    EXPECT_EQ(again.error, 12);
-    EXPECT_EQ(read(dated), "another filing's");
-    EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)旧版.pdf", "watch/旧版/A123_v1.pdf",
-                                       "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+    // (another server's filing, or one the operator put there), of another
+    // size, or of the copy's size and date with other bytes.
+    for (const QByteArray &theirs : {QByteArray("another filing's"), QByteArray("odd")}) {
+        SCOPED_TRACE(theirs.toStdString());
+        SetUp();
+        flags(true, false, true);
+        filing.arm(QStringLiteral("copy"), 1, true);
+        EXPECT_FALSE(filing.adjustLater(watch()));
+        const QString dated = path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf"));
+        write(dated, theirs, oldModified);
+        runFiling again;
+        takeOver(again);
+        EXPECT_FALSE(again.resume(watch()));
+        EXPECT_EQ(again.error, 12);
+        EXPECT_EQ(read(dated), theirs);
+        EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)旧版.pdf", "watch/旧版/A123_v1.pdf",
+                                           "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+        clearRow();
+    }
+}
+
+// A share that keeps no date a program sets: the filing's own copies bear the
+// time they were made. A resumed filing still knows them by their bytes, and
+// one taken back drops them.
+TEST_F(runFilingTest, TheFilingsOwnStockCopiesAreKnownByTheirBytesWhateverTheirDates)
+{
+    for (const bool takenBack : {false, true}) {
+        SCOPED_TRACE(takenBack ? "taken back" : "finished");
+        SetUp();
+        flags(true, false, true);
+        // Killed after both copies were named, before the new input moved.
+        filing.arm(QStringLiteral("rename"), 3, true);
+        EXPECT_FALSE(filing.adjustLater(watch()));
+        const QString copies[] = {path(QStringLiteral("stock/A123_v2/2024-05-01(1)旧版.pdf")),
+                                  path(QStringLiteral("stock/A123_v2/2024-05-01(1)新版.pdf"))};
+        for (const QString &copy : copies) {
+            QFile made(copy);
+            ASSERT_TRUE(made.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(made.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+        }
+        failingFiling again;
+        takeOver(again);
+        if (takenBack)
+            again.arm(QStringLiteral("replace"), 1);
+        EXPECT_EQ(again.resume(watch()), !takenBack) << again.error;
+        if (takenBack) {
+            EXPECT_EQ(allFiles(), (QStringList{"watch/旧版/A123_v1.pdf", "work/new/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+        } else {
+            EXPECT_EQ(allFiles(), (QStringList{"stock/A123_v2/2024-05-01(1)新版.pdf", "stock/A123_v2/2024-05-01(1)旧版.pdf",
+                                               "watch/旧版/A123_v2.pdf", "work/old/A123_v1.pdf"}));
+            EXPECT_EQ(read(copies[0]), "old");
+        }
+        clearRow();
+    }
+}
+
+// A share mounted again after a power cut, or seen through another server's
+// mount, gives the old file another device and file number (and sshfs may
+// keep its date to the second only): a resumed filing still knows it by its
+// size and date, and removes it.
+TEST_F(runFilingTest, AResumedFilingKnowsTheOldFileAfterTheShareIsMountedAgain)
+{
+    struct row {
+        const char *what;
+        bool update;
+        const char *kind;   // the call the kill comes at
+        int at;
+    };
+    const row rows[] = {
+        {"old file to be removed, move off", false, "remove", 1},
+        {"old file to be removed after the move, names differ", true, "remove", 1},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        flags(false, false, r.update);
+        filing.arm(QString::fromUtf8(r.kind), r.at, true);
+        EXPECT_FALSE(filing.adjustLater(watch()));
+        // The same bytes and date under another file number, as the mount
+        // shows them now; the record's device is of the mount before.
+        const QString old = inOld(QStringLiteral("A123_v1.pdf"));
+        ASSERT_TRUE(QFile::remove(old));
+        write(old, "old", oldModified);
+        runFiling again;
+        takeOver(again);
+        again.names.oldFile.device += 1;
+        again.names.oldFile.inode += 1;
+        ASSERT_TRUE(again.resume(watch())) << again.error;
+        EXPECT_EQ(again.oldFileKept, runFiling::keptFile::none);
+        EXPECT_FALSE(QFileInfo::exists(old)) << "the inspected old file was kept";
+        EXPECT_EQ(QFileInfo::exists(inOld(QStringLiteral("A123_v2.pdf"))), r.update);
+        clearRow();
+    }
+}
+
+// The inspection copied the old file long before the filing; the operator put
+// the next old version into "旧版" under its name meanwhile. The filing removes
+// only the file the inspection saw: the operator's file stays, told of, and a
+// replace that would overwrite it is taken back.
+TEST_F(runFilingTest, AFileThatCameUnderTheOldNameDuringTheInspectionIsKept)
+{
+    struct row {
+        const char *what;
+        bool sameName, update;
+        bool filed;                   // false: taken back with code 8
+        runFiling::keptFile kept;
+    };
+    using kept = runFiling::keptFile;
+    const row rows[] = {
+        {"one name, move off", true, false, true, kept::another},
+        {"names differ, moved into 旧版", false, true, true, kept::another},
+        {"one name, moved into 旧版", true, true, false, kept::none},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        const QString oldName = r.sameName ? QStringLiteral("A123_v2.pdf") : QStringLiteral("A123_v1.pdf");
+        if (r.sameName) {
+            QFile::remove(inOld(QStringLiteral("A123_v1.pdf")));
+            prepare(oldName, QStringLiteral("A123_v2.pdf"));
+        }
+        flags(false, false, r.update);
+        filing.oldFileSeen = fileIdentity::of(inOld(oldName));
+        QFile::remove(inOld(oldName));
+        write(inOld(oldName), "operator's", oldModified);
+        EXPECT_EQ(filing.adjustLater(watch()), r.filed) << filing.error;
+        EXPECT_EQ(filing.error, r.filed ? 0 : 8);
+        EXPECT_EQ(filing.oldFileKept, r.kept);
+        EXPECT_EQ(read(inOld(oldName)), "operator's");
+        if (r.update && !r.sameName) {
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+        }
+        EXPECT_EQ(read(filing.newInput), r.update && r.filed ? "<missing>" : "new");
+        clearRow();
+    }
 }
 
 TEST_F(runFilingTest, NamesOfTheLongestLegalLengthAreFiled)
@@ -839,6 +967,46 @@ TEST_F(runFilingTest, NamesOfTheLongestLegalLengthAreFiled)
         QDir(path(QStringLiteral("work"))).removeRecursively();
         QDir(path(QStringLiteral("stock"))).removeRecursively();
     }
+}
+
+TEST(fileIdentityTimes, OneFileSeenThroughSharesOfOtherPrecisions)
+{
+    constexpr int64_t s = 1000000000;
+    const int64_t t = 1700000001 * s;   // a whole odd second
+    struct row {
+        const char *what;
+        int64_t a, b;
+        bool same;
+    };
+    const row rows[] = {
+        {"the same time", t + 123456789, t + 123456789, true},
+        {"cut to the second (sshfs)", t + 123456789, t, true},
+        {"cut to a tenth of a microsecond (SMB)", t + 123456789, t + 123456700, true},
+        {"the next second", t + 123456789, t + s, false},
+        {"another nanosecond", t + 123456789, t + 123456788, false},
+        {"cut to two seconds (FAT)", t + 123456789, t - s, true},
+        {"two seconds before", t + 123456789, t - 3 * s, false},
+        {"another second of one precision", t, t + s, false},
+        {"before the epoch, cut to the second", -s - 5, -2 * s, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(fileIdentity::sameTime(r.a, r.b), r.same);
+        EXPECT_EQ(fileIdentity::sameTime(r.b, r.a), r.same);
+    }
+    fileIdentity one, other;
+    one.is = other.is = fileIdentity::state::present;
+    one.size = other.size = 3;
+    one.modified = t + 5;
+    other.modified = t;
+    other.device = 41;
+    other.inode = 4;
+    EXPECT_TRUE(one.matches(other)) << "device and file number decided";
+    other.size = 4;
+    EXPECT_FALSE(one.matches(other)) << "another size";
+    other.size = 3;
+    other.is = fileIdentity::state::unknown;
+    EXPECT_FALSE(one.matches(other)) << "an identity not taken";
 }
 
 TEST(runFilingNames, SafeComponentsAndCopyNames)
