@@ -5,6 +5,7 @@
 // lands inside that step every time; the server runs on an X display of its
 // own, where a real click on "監視" starts watching at once.
 #include "app/serverHome.h"
+#include "app/sshfsExport.h"
 #include "automation/watchMessages.h"
 #include "support/xDesktop.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,7 +36,8 @@ void stallAt(const QString &call, const QString &pattern, const QString &marker)
 
 void stallNowhere()
 {
-    for (const char *name : {"LD_PRELOAD", "STALL_TEST_CALL", "STALL_TEST_PATTERN", "STALL_TEST_SKIP", "STALL_TEST_MARKER"})
+    for (const char *name : {"LD_PRELOAD", "STALL_TEST_CALL", "STALL_TEST_PATTERN", "STALL_TEST_SKIP", "STALL_TEST_MARKER",
+                             "STALL_TEST_RELEASE", "STALL_TEST_NODATE"})
         qunsetenv(name);
 }
 
@@ -101,10 +105,14 @@ QStringList loggedEntries(const serverHome &home, const configRef &config)
     return found;
 }
 
-class serverFilingKill : public ::testing::TestWithParam<killCase> {
+// A server test of a table of cases whose preload settings end with the case.
+template <class Case>
+class stalledServer : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { stallNowhere(); }
 };
+
+class serverFilingKill : public stalledServer<killCase> {};
 
 TEST_P(serverFilingKill, theRestartFilesThePairWholeAndLogsItOnce)
 {
@@ -198,10 +206,7 @@ void PrintTo(const laterCase &c, std::ostream *out)
     *out << c.what;
 }
 
-class serverLaterOldVersion : public ::testing::TestWithParam<laterCase> {
-protected:
-    void TearDown() override { stallNowhere(); }
-};
+class serverLaterOldVersion : public stalledServer<laterCase> {};
 
 TEST_P(serverLaterOldVersion, isKeptAndThePairLoggedOnce)
 {
@@ -311,5 +316,302 @@ const laterCase laterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(filed, serverLaterOldVersion, ::testing::ValuesIn(laterCases),
                          [](const ::testing::TestParamInfo<laterCase> &info) { return std::string(info.param.what); });
+
+// A job on `watch` without stock copies, filing by the move or not, pairing
+// by the symbol "_" (one name pairs by the whole name all the same).
+jobRef pairingJob(const serverHome &home, const QString &watch, bool update, bool stock = false)
+{
+    jobRef job = home.watchJob();
+    job->watchPath = QDir::toNativeSeparators(watch);
+    job->stockEnabled = stock;
+    job->updateBefore = update;
+    job->matchType = jobObject::matchSymbol;
+    job->matchSymbolValue = QStringLiteral("_");
+    return job;
+}
+
+configRef watchingByHand()
+{
+    auto config = std::make_shared<configObject>();
+    config->autoStart = false;
+    config->logDate = 30;
+    return config;
+}
+
+// A file dated an hour back, as a copy that keeps a file's date leaves it.
+bool writeDatedBack(const QString &path, const QByteArray &bytes)
+{
+    if (!writeAll(path, bytes))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+struct statOf {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+statOf statusOf(const QString &path)
+{
+    struct stat status {};
+    statOf seen;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        seen = {status.st_dev, status.st_ino};
+    return seen;
+}
+
+// The two layouts of a filing whose old file goes after the new file is filed.
+struct layoutCase {
+    const char *what;
+    bool update;          // the new version moved into "旧版"
+    const char *oldName, *newName;
+};
+
+void PrintTo(const layoutCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+const layoutCase removalLayouts[] = {
+    {"oneNameNotMoved", false, "doc.pdf", "doc.pdf"},
+    {"namesDifferMoved", true, "doc_1.pdf", "doc_2.pdf"},
+};
+
+class serverRemountedShare : public stalledServer<layoutCase> {};
+
+// The server killed as it removes the inspected old file, the watch folder on
+// a share; the machine comes back and mounts the share again, which gives
+// every file another device and file number. The restart still knows the old
+// file by its size and date: it goes, the pair is logged once, and the next
+// version is paired with the one just filed.
+TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
+{
+    const layoutCase &c = GetParam();
+    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
+    QTemporaryDir area;
+    const QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
+    const QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
+    sshfsExport share(QDir(area.path()).filePath(QStringLiteral("ssh")), exported);
+    if (!share.skipReason().isEmpty())
+        GTEST_SKIP() << share.skipReason().toStdString();
+    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
+    const QString mounted = share.mount(mountPoint);
+    ASSERT_TRUE(mounted.isEmpty()) << mounted.toStdString();
+    const QString marker = QDir(area.path()).filePath(QStringLiteral("stalled"));
+    stallAt(QStringLiteral("unlink"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, mountPoint + QStringLiteral("/W"), c.update)}, config));
+    const QString oldFile = mountPoint + QStringLiteral("/W/旧版/") + oldName;
+    ASSERT_TRUE(writeDatedBack(oldFile, document("")));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeAll(mountPoint + QStringLiteral("/W/新版/") + newName, changed));
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killWhereStalled(d, marker));
+    const statOf before = statusOf(oldFile);
+    ASSERT_NE(before.device, dev_t(0)) << "the old file was removed before the kill";
+    const QString unmounted = share.unmount(mountPoint);
+    ASSERT_TRUE(unmounted.isEmpty()) << unmounted.toStdString();
+    const QString again = share.mount(mountPoint);
+    ASSERT_TRUE(again.isEmpty()) << again.toStdString();
+    ASSERT_NE(statusOf(oldFile).device, before.device) << "the share mounted again kept its device number";
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up again:\n" << d.serverSaid().toStdString();
+    const QString oldFolder = mountPoint + QStringLiteral("/W/旧版");
+    const QStringList filed = c.update ? QStringList{newName} : QStringList{};
+    const QString inspected = QStringLiteral("週刊誌 [") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return filesBelow(oldFolder) == filed && loggedEntries(home, config).contains(inspected); }, 60000))
+        << "old versions: " << filesBelow(oldFolder).join(u' ').toStdString() << "\nlog: "
+        << loggedEntries(home, config).join(u'\n').toStdString();
+    if (c.update) {
+        // The next version finds the one just filed, the only old version left.
+        const QByteArray next = document(" 1 0 0 0 k 20 20 20 20 re f");
+        ASSERT_TRUE(writeAll(mountPoint + QStringLiteral("/W/新版/doc_3.pdf"), next));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return filesBelow(oldFolder) == QStringList{"doc_3.pdf"}; }, 60000))
+            << "old versions: " << filesBelow(oldFolder).join(u' ').toStdString();
+        EXPECT_EQ(readAll(oldFolder + QStringLiteral("/doc_3.pdf")), next);
+    }
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    const QStringList entries = loggedEntries(home, config);
+    EXPECT_EQ(entries.count(inspected), 1) << entries.join(u'\n').toStdString();
+    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(filesIn(mountPoint + QStringLiteral("/W/新版")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(mountPoint + QStringLiteral("/W/エラー")));
+}
+
+INSTANTIATE_TEST_SUITE_P(killed, serverRemountedShare, ::testing::ValuesIn(removalLayouts),
+                         [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
+
+// The operator puts the next old version into "旧版" under the old file's name
+// while the server saves the result of the pair, long after the old file was
+// copied for the inspection. The filing removes only the file inspected: the
+// operator's file stays whole, told of in red, and the pair is logged once; a
+// replace that would overwrite it is taken back, the new version going to
+// "エラー" with its error.
+struct duringSaveCase {
+    layoutCase layout;
+    bool filed;
+};
+
+void PrintTo(const duringSaveCase &c, std::ostream *out)
+{
+    *out << c.layout.what;
+}
+
+class serverOldVersionDuringSave : public stalledServer<duringSaveCase> {};
+
+TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
+{
+    const duringSaveCase &c = GetParam();
+    const QString oldName = QString::fromUtf8(c.layout.oldName), newName = QString::fromUtf8(c.layout.newName);
+    QTemporaryDir markers;
+    const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
+    const QString release = QDir(markers.path()).filePath(QStringLiteral("release"));
+    stallAt(QStringLiteral("open"), QStringLiteral("*/save/.brenk-*.part"), marker);
+    qputenv("STALL_TEST_RELEASE", QFile::encodeName(release));
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), c.layout.update)}, config));
+    ASSERT_TRUE(writeDatedBack(home.path(QStringLiteral("W/旧版/") + oldName), document("")));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/") + newName), changed));
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
+        << "the server never saved:\n" << d.serverSaid().toStdString();
+    const QString laterOld = home.path(QStringLiteral("W/旧版/") + oldName);
+    const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
+    ASSERT_TRUE(writeAll(laterOld, operators));
+    ASSERT_TRUE(writeAll(release, "go"));
+
+    const QString base = QFileInfo(newName).completeBaseName();
+    const QString inspected = QStringLiteral("週刊誌 [") + base + QStringLiteral("] 検版完了");
+    const auto ended = [&] {
+        const QStringList entries = loggedEntries(home, config);
+        return c.filed ? entries.contains(inspected) : !entries.filter(QStringLiteral("error 週刊誌 [") + base).isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << loggedEntries(home, config).join(u'\n').toStdString();
+    // A further pass changes nothing.
+    QTest::qWait(9000);
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    EXPECT_EQ(readAll(laterOld), operators) << "the operator's file was not kept whole";
+    const QStringList entries = loggedEntries(home, config);
+    SCOPED_TRACE(entries.join(u'\n').toStdString());
+    const QStringList errors = entries.filter(QStringLiteral("error"));
+    if (c.filed) {
+        EXPECT_EQ(entries.count(inspected), 1);
+        const QString kept = QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") +
+                             (c.layout.update ? watchMessages::oldFileOtherBeside(newName) : watchMessages::oldFileOther);
+        EXPECT_EQ(errors, QStringList{kept});
+        if (c.layout.update) {
+            EXPECT_EQ(readAll(home.path(QStringLiteral("W/旧版/") + newName)), changed);
+        }
+    } else {
+        EXPECT_EQ(entries.filter(QStringLiteral("検版完了")).size(), 0);
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(readAll(home.path(QStringLiteral("W/エラー/") + newName)), changed);
+    }
+    EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))).size(), c.filed && c.layout.update ? 2 : 1)
+        << filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString();
+    EXPECT_TRUE(filesIn(home.path(QStringLiteral("W/新版"))).isEmpty());
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{base + QStringLiteral(".tif")});
+    EXPECT_TRUE(filesBelow(home.path(QStringLiteral("W/._TEMP"))).filter(QStringLiteral(".filing")).isEmpty());
+}
+
+const duringSaveCase duringSaveCases[] = {
+    {removalLayouts[0], true},
+    {removalLayouts[1], true},
+    {{"oneNameMoved", true, "doc.pdf", "doc.pdf"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(saving, serverOldVersionDuringSave, ::testing::ValuesIn(duringSaveCases),
+                         [](const ::testing::TestParamInfo<duringSaveCase> &info) {
+                             return std::string(info.param.layout.what);
+                         });
+
+// Stock copies on a share that keeps no date a program sets: each copy bears
+// the time it was made. The server killed in the filing (before the new
+// version moves into "旧版", or after it moved, as the old file goes) knows its
+// own copies by their bytes at the restart: the filing ends finished, the
+// pair logged once, two copies in the stock folder.
+struct undatedCase {
+    const char *what;
+    const char *call, *pattern;   // where the kill comes, below the test's home folder
+};
+
+void PrintTo(const undatedCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class serverUndatedStock : public stalledServer<undatedCase> {};
+
+TEST_P(serverUndatedStock, theFilingEndsFinishedAndLoggedOnce)
+{
+    const undatedCase &c = GetParam();
+    QTemporaryDir markers;
+    const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
+    stallAt(QString::fromUtf8(c.call), QStringLiteral("*") + QString::fromUtf8(c.pattern), marker);
+    qputenv("STALL_TEST_NODATE", "*/stock/*");
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), true, true)}, config));
+    ASSERT_TRUE(writeDatedBack(home.path(QStringLiteral("W/旧版/doc_1.pdf")), document("")));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeDatedBack(home.path(QStringLiteral("W/新版/doc_2.pdf")), changed));
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killWhereStalled(d, marker));
+    const QStringList stocked = filesBelow(home.path(QStringLiteral("stock")));
+    ASSERT_EQ(stocked.size(), 2) << stocked.join(u' ').toStdString();
+    // The copy of the old version, dated an hour back, bears the time it was made.
+    ASSERT_LT(QFileInfo(home.path(QStringLiteral("stock/") + stocked[1])).lastModified().secsTo(QDateTime::currentDateTime()),
+              600)
+        << "the stock copy kept its input's date";
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up again:\n" << d.serverSaid().toStdString();
+    const QString inspected = QStringLiteral("週刊誌 [doc_2] 検版完了");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return filesBelow(home.path(QStringLiteral("W/旧版"))) == QStringList{"doc_2.pdf"} &&
+                   loggedEntries(home, config).contains(inspected);
+        },
+        60000))
+        << "old versions: " << filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString()
+        << "\nlog: " << loggedEntries(home, config).join(u'\n').toStdString();
+    // A further pass changes nothing.
+    QTest::qWait(9000);
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    const QStringList entries = loggedEntries(home, config);
+    EXPECT_EQ(entries.count(inspected), 1) << entries.join(u'\n').toStdString();
+    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    EXPECT_EQ(readAll(home.path(QStringLiteral("W/旧版/doc_2.pdf"))), changed);
+    EXPECT_TRUE(filesIn(home.path(QStringLiteral("W/新版"))).isEmpty());
+    EXPECT_EQ(filesBelow(home.path(QStringLiteral("stock"))), stocked) << "the pair was filed twice";
+    EXPECT_EQ(readAll(home.path(QStringLiteral("stock/") + stocked[0])), changed);
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{"doc_2.tif"});
+}
+
+const undatedCase undatedCases[] = {
+    {"killedBeforeTheNewVersionMoved", "rename", "/W/._TEMP/*/新版/doc_2.pdf"},
+    {"killedAsTheOldFileGoesAfterTheMove", "unlink", "/W/旧版/doc_1.pdf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(killed, serverUndatedStock, ::testing::ValuesIn(undatedCases),
+                         [](const ::testing::TestParamInfo<undatedCase> &info) { return std::string(info.param.what); });
 
 } // namespace

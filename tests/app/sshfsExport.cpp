@@ -144,3 +144,13 @@ QString sshfsExport::mount(const QString &mountPoint)
     }
     return said + QString::fromLocal8Bit(sshd.readAll());
 }
+
+QString sshfsExport::unmount(const QString &mountPoint)
+{
+    int code = 0;
+    const QString said = run(found(QStringLiteral("umount")), {mountPoint}, &code);
+    if (code != 0)
+        return said;
+    mounted.removeOne(mountPoint);
+    return QString();
+}

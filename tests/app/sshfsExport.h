@@ -23,6 +23,8 @@ public:
     // Mounts the folder at `mountPoint` with the options the README gives for
     // a watch folder on sshfs; an error text, or empty.
     QString mount(const QString &mountPoint);
+    // Unmounts it again, as a restart of the machine does; an error text, or empty.
+    QString unmount(const QString &mountPoint);
 
 private:
     QString work, folder, skip, error;

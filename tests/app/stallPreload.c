@@ -6,10 +6,15 @@
  * process. Once the marker is there every call goes through, so a restart
  * with the same environment runs freely.
  *
- *   STALL_TEST_CALL     "rename" or "open"
+ *   STALL_TEST_CALL     "rename", "open" or "unlink"
  *   STALL_TEST_PATTERN  fnmatch(3) pattern of the whole path ('*' crosses '/')
  *   STALL_TEST_SKIP     how many matching calls go through first (none when unset)
  *   STALL_TEST_MARKER   the marker file
+ *   STALL_TEST_RELEASE  when set, the stalled call waits only until this file
+ *                       exists, then goes on: the test acts while the server waits
+ *   STALL_TEST_NODATE   a pattern of paths whose modification time cannot be set:
+ *                       utimensat(2) and utimes(2) on them do nothing, as on a
+ *                       share that keeps no date a program sets
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -17,6 +22,8 @@
 #include <fnmatch.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
@@ -43,8 +50,18 @@ static void stall_if_chosen(const char *kind, const char *path)
     const int length = snprintf(text, sizeof text, "%d\n", (int)getpid());
     syscall(SYS_write, fd, text, (size_t)length);
     syscall(SYS_close, fd);
-    for (;;)
-        pause();
+    const char *release = getenv("STALL_TEST_RELEASE");
+    if (!release)
+        for (;;)
+            pause();
+    while (syscall(SYS_faccessat, AT_FDCWD, release, F_OK, 0) != 0)
+        usleep(10000);
+}
+
+static int date_kept(const char *path)
+{
+    const char *pattern = getenv("STALL_TEST_NODATE");
+    return !pattern || !path || fnmatch(pattern, path, 0) != 0;
 }
 
 static int writes(int flags)
@@ -113,4 +130,37 @@ int openat64(int dir, const char *path, int flags, ...)
     if (writes(flags))
         stall_if_chosen("open", path);
     return NEXT("openat64", int (*)(int, const char *, int, ...))(dir, path, flags, mode);
+}
+
+int unlink(const char *path)
+{
+    stall_if_chosen("unlink", path);
+    return NEXT("unlink", int (*)(const char *))(path);
+}
+
+int unlinkat(int dir, const char *path, int flags)
+{
+    stall_if_chosen("unlink", path);
+    return NEXT("unlinkat", int (*)(int, const char *, int))(dir, path, flags);
+}
+
+/* glibc's remove() calls its own unlink, which is not interposed. */
+int remove(const char *path)
+{
+    stall_if_chosen("unlink", path);
+    return NEXT("remove", int (*)(const char *))(path);
+}
+
+int utimensat(int dir, const char *path, const struct timespec times[2], int flags)
+{
+    if (!date_kept(path))
+        return 0;
+    return NEXT("utimensat", int (*)(int, const char *, const struct timespec *, int))(dir, path, times, flags);
+}
+
+int utimes(const char *path, const struct timeval times[2])
+{
+    if (!date_kept(path))
+        return 0;
+    return NEXT("utimes", int (*)(const char *, const struct timeval *))(path, times);
 }

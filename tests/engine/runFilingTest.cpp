@@ -157,6 +157,18 @@ protected:
         return files;
     }
 
+    // A table's row on fresh folders; with `sameName` the old file bears the
+    // new one's name. The old file's name.
+    QString startRow(bool sameName)
+    {
+        SetUp();
+        if (!sameName)
+            return QStringLiteral("A123_v1.pdf");
+        QFile::remove(inOld(QStringLiteral("A123_v1.pdf")));
+        prepare(QStringLiteral("A123_v2.pdf"), QStringLiteral("A123_v2.pdf"));
+        return QStringLiteral("A123_v2.pdf");
+    }
+
     // A filing of the same inputs with the names `filing` chose, as a restart reads them from its record.
     void takeOver(runFiling &again) const
     {
@@ -758,12 +770,7 @@ TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        SetUp();
-        const QString oldName = r.sameName ? QStringLiteral("A123_v2.pdf") : QStringLiteral("A123_v1.pdf");
-        if (r.sameName) {
-            QFile::remove(inOld(QStringLiteral("A123_v1.pdf")));
-            prepare(oldName, QStringLiteral("A123_v2.pdf"));
-        }
+        const QString oldName = startRow(r.sameName);
         flags(r.stock, false, r.update);
         filing.arm(QString::fromUtf8(r.kind), r.at, true);
         EXPECT_EQ(filing.adjustLater(watch()), r.at < 0);
@@ -909,12 +916,7 @@ TEST_F(runFilingTest, AFileThatCameUnderTheOldNameDuringTheInspectionIsKept)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        SetUp();
-        const QString oldName = r.sameName ? QStringLiteral("A123_v2.pdf") : QStringLiteral("A123_v1.pdf");
-        if (r.sameName) {
-            QFile::remove(inOld(QStringLiteral("A123_v1.pdf")));
-            prepare(oldName, QStringLiteral("A123_v2.pdf"));
-        }
+        const QString oldName = startRow(r.sameName);
         flags(false, false, r.update);
         filing.oldFileSeen = fileIdentity::of(inOld(oldName));
         QFile::remove(inOld(oldName));
