@@ -419,6 +419,10 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
     ASSERT_NE(before.device, dev_t(0)) << "the old file was removed before the kill";
     const QString unmounted = share.unmount(mountPoint);
     ASSERT_TRUE(unmounted.isEmpty()) << unmounted.toStdString();
+    // Mounted first as the machine comes back, another share (or a second
+    // server's mount of this one) takes the device number the share had.
+    const QString other = share.mount(QDir(area.path()).filePath(QStringLiteral("other")));
+    ASSERT_TRUE(other.isEmpty()) << other.toStdString();
     const QString again = share.mount(mountPoint);
     ASSERT_TRUE(again.isEmpty()) << again.toStdString();
     ASSERT_NE(statusOf(oldFile).device, before.device) << "the share mounted again kept its device number";
