@@ -196,33 +196,39 @@ machineFolderClaim::outcome machineFolderClaim::letGo(outcome result)
     return result;
 }
 
-bool machineFolderClaim::leaseHeld(const QByteArray &text, sightings &seen)
+machineFolderClaim::lease machineFolderClaim::leaseOf(const QByteArray &text, sightings &seen)
 {
     claimLines lines;
     // An empty file, or one of an earlier version of the server, is the lock's alone.
     if (!parseClaim(text, lines) || lines.state == freeMark)
-        return false;
+        return lease::free;
     const bool thisMachine = lines.boot == bootId() && !bootId().isEmpty();
     if (thisMachine && lines.pid == ::getpid())
-        return false;
-    // This host's server of this user before a restart (a crash or a power
-    // cut left its claim held) holds nothing now. A claim without the machine
-    // may be another machine's of the same name.
-    if (!thisMachine && !bootId().isEmpty() && !machineId().isEmpty() && lines.machine == machineId() &&
-        lines.hostAndUser == ownHostAndUser())
-        return false;
+        return lease::free;
     // A holder of this machine that was killed (or whose number went to
     // another program) need not be waited for.
     if (thisMachine && !runsThisProgram(lines.pid))
-        return false;
+        return lease::free;
+    // This host's server of this user in another boot: this machine's before
+    // a restart, or a clone's. A claim without the machine may be another
+    // machine's of the same name.
+    const bool ownOtherBoot = !thisMachine && !bootId().isEmpty() && !machineId().isEmpty() &&
+                              lines.machine == machineId() && lines.hostAndUser == ownHostAndUser();
     holderText = QString::fromUtf8(lines.holder).trimmed();
     const int64_t now = seen.now();
     auto found = seen.seen.find(claimPath);
-    if (found == seen.seen.end() || found->text != text) {
+    if (found == seen.seen.end()) {
         seen.seen.insert(claimPath, {text, now});
-        return true;
+        return ownOtherBoot ? lease::settling : lease::held;
     }
-    return now - found->since < int64_t(leaseSeconds) * 1000;
+    if (found->text != text) {
+        *found = {text, now, true};
+        return lease::held;
+    }
+    const int64_t still = now - found->since;
+    if (ownOtherBoot && !found->changed)
+        return still < int64_t(earlierBootSeconds) * 1000 ? lease::settling : lease::free;
+    return still < int64_t(leaseSeconds) * 1000 ? lease::held : lease::free;
 }
 
 machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolder)
@@ -260,10 +266,12 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         const bool locked = lockFile(reader, F_RDLCK, true, lock) && lock.l_type != F_UNLCK;
         const QByteArray text = textOf(reader);
         ::close(reader);
-        const bool busy = leaseHeld(text, seen) || locked;
+        const lease found = leaseOf(text, seen);
         if (locked && holderText.isEmpty())
             holderText = holderLine(text);
-        return busy ? held : fail(readOnly);
+        if (locked || found == lease::held)
+            return held;
+        return found == lease::settling ? settling : fail(readOnly);
     }
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
@@ -287,8 +295,14 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         }
     }
     // The lock is this server's; the lease may still be another's.
-    if (leaseHeld(textOf(descriptor), seen))
+    switch (leaseOf(textOf(descriptor), seen)) {
+    case lease::free:
+        break;
+    case lease::held:
         return letGo(held);
+    case lease::settling:
+        return letGo(settling);
+    }
     seen.seen.remove(claimPath);
     counter = 0;
     written = claimText(counter, true);
@@ -300,7 +314,7 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         const QByteArray now = textOf(descriptor);
         if (now != written) {
             // Another server wrote after this one: the folder is its.
-            leaseHeld(now, seen);
+            leaseOf(now, seen);
             claimLines lines;
             holderText = parseClaim(now, lines) ? QString::fromUtf8(lines.holder).trimmed() : QString();
             return letGo(held);

@@ -24,7 +24,16 @@
 // it lets go. A file that names another live holder and changed within the
 // lease time is held, whatever the lock says; one left unchanged for the
 // lease time is free, as is one that names a process of this machine that
-// has ended, or this host, user and machine in an earlier boot.
+// has ended.
+//
+// One that names this host, user and machine in another boot is either this
+// machine's own, left held by a crash or a power cut, or a live clone's (a
+// machine copied from this one's disk has its name, user and machine id, and
+// another boot): only the clone's keeps changing. It is waited for silently,
+// and taken once it has stood still for a few renewals; seen to change, it is
+// held as any other holder's lease. Without a machine id of its own this
+// server cannot tell such a claim from another machine's of the same name,
+// and waits the lease out.
 class machineFolderClaim {
 public:
     enum outcome {
@@ -32,6 +41,7 @@ public:
         held,     // another server holds it; see holder()
         failed,   // the claim file cannot be made or locked; see problem()
         unlockable,   // taken by the lease alone: the file system keeps no locks
+        settling,     // this host, user and machine's claim from another boot, watched before it is taken
     };
     // Why the claim failed.
     enum problem {
@@ -65,6 +75,8 @@ public:
         struct sighting {
             QByteArray text;
             int64_t since = 0;
+            // Whether the file has been seen to say something else before: someone writes it.
+            bool changed = false;
         };
         QHash<QString, sighting> seen;
     };
@@ -73,6 +85,9 @@ public:
     static constexpr int leaseSeconds = 30;
     // The holder rewrites its claim this often.
     static constexpr int renewSeconds = 3;
+    // A claim of this host, user and machine from another boot that stands
+    // still this long was left by this machine; a live clone renews it meanwhile.
+    static constexpr int earlierBootSeconds = 10;
 
     machineFolderClaim() = default;
     ~machineFolderClaim();
@@ -100,8 +115,9 @@ private:
     outcome fail(problem reason, int error = 0);
     // Closes the file, if open, and returns the outcome.
     outcome letGo(outcome result);
-    // Whether the text names a holder that keeps the folder from this server.
-    bool leaseHeld(const QByteArray &text, sightings &seen);
+    // What a claim's text leaves this server: `held` names a holder that keeps it out.
+    enum class lease { free, held, settling };
+    lease leaseOf(const QByteArray &text, sightings &seen);
     bool writeState(bool holding);
     void renewWhileHeld();
 

@@ -507,6 +507,9 @@ void watchPass::brenkOperation(const jobRef &target)
                       watchMessages::machineFolderHeld(temporaryFolderName + u'/' + machineKey, claim.holder()), true,
                       true);
         return;
+    case machineFolderClaim::settling:
+        // Most likely this machine's own claim from before a restart: no alarm while it is watched.
+        return;
     case machineFolderClaim::failed:
         appendLogOnce(job.name, folders.machine, watchMessages::machineFolderUnclaimed(claim.filePath(), claimProblem(claim)),
                       true, true);

@@ -27,8 +27,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -630,43 +635,75 @@ TEST_F(serverWatch, anUnusableClaimFileIsToldOnceWithItsNameAndWhy)
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))), QStringList{"doc.tif"});
 }
 
-// After a crash or a power cut the claim this machine's server left held in
-// the earlier boot looks like a live lease: the server started again takes the
-// folder at its first look, with no red entry for a holder that is gone.
-TEST_F(serverWatch, aClaimThisMachineLeftHeldBeforeARestartIsTakenAtTheFirstLook)
+// This machine's id as the server writes it in its claim; empty where it has none.
+QByteArray machineIdOfThisMachine()
 {
     QByteArray machine;
     for (const char c : QSysInfo::machineUniqueId())
         if (std::isalnum(static_cast<unsigned char>(c)))
             machine += c;
+    return machine;
+}
+
+// The claim file, once the first pass, with nothing to inspect, has made it and let it go.
+QString claimLetGo(const serverHome &settings)
+{
+    QString claim;
+    const bool letGo = QTest::qWaitFor(
+        [&] {
+            const QStringList keys =
+                QDir(settings.path(QStringLiteral("W/._TEMP"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            claim = keys.isEmpty() ? QString()
+                                   : settings.path(QStringLiteral("W/._TEMP/") + keys[0] + QStringLiteral("/.claim"));
+            return !claim.isEmpty() && readAll(claim).split('\n').value(3) == "free";
+        },
+        120000);
+    return letGo ? claim : QString();
+}
+
+// A new version dated back an hour, as a copy that keeps a file's date leaves
+// it, so that the size check passes at once.
+bool writeDatedBack(const QString &file, const QByteArray &bytes)
+{
+    QFile written(file);
+    return writeAll(file, bytes) && written.open(QIODevice::ReadWrite) &&
+           written.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+// A held claim as this host's server of this user writes it in another boot.
+QByteArray claimOfAnotherBoot(const QByteArray &boot, int counter, const QByteArray &machine)
+{
+    const passwd *user = ::getpwuid(::getuid());
+    const QByteArray holder =
+        QSysInfo::machineHostName().toUtf8() + " / " + (user ? QByteArray(user->pw_name) : QByteArray()) + " / 4242";
+    return holder + '\n' + boot + '\n' + QByteArray::number(counter).rightJustified(12, '0') + "\nheld\n" + machine +
+           '\n';
+}
+
+// After a crash or a power cut the claim this machine's server left held in
+// the earlier boot looks like a live lease, but it never changes: the server
+// started again takes the folder once it has stood still a few renewals,
+// with no red entry for a holder that is gone.
+TEST_F(serverWatch, aClaimThisMachineLeftHeldBeforeARestartIsTakenOnceItHasStoodStill)
+{
+    const QByteArray machine = machineIdOfThisMachine();
     if (machine.isEmpty())
         GTEST_SKIP() << "this machine has no machine id";
     const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
     ASSERT_NO_FATAL_FAILURE(startServer());
-    // A pass with nothing to inspect makes the claim and lets it go.
-    QString claim;
+    const QString claim = claimLetGo(settings);
+    ASSERT_FALSE(claim.isEmpty());
     const auto state = [&] { return readAll(claim).split('\n').value(3); };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QStringList keys = QDir(path(QStringLiteral("W/._TEMP"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            claim = keys.isEmpty() ? QString() : path(QStringLiteral("W/._TEMP/") + keys[0] + QStringLiteral("/.claim"));
-            return !claim.isEmpty() && state() == "free";
-        },
-        120000));
-    // Written at once after a pass, as this host's server of this user wrote it
-    // in another boot, held.
-    const passwd *user = ::getpwuid(::getuid());
-    ASSERT_NE(user, nullptr);
-    const QByteArray holder = QSysInfo::machineHostName().toUtf8() + " / " + user->pw_name + " / 4242";
-    const QByteArray earlierBoot = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    ASSERT_TRUE(writeAll(claim, holder + '\n' + earlierBoot + "\n000000000007\nheld\n" + machine + '\n'));
+    // Written at once after a pass, so that the server's next look is its first.
+    const QByteArray left = claimOfAnotherBoot(QUuid::createUuid().toByteArray(QUuid::WithoutBraces), 7, machine);
+    ASSERT_TRUE(writeAll(claim, left));
+    QElapsedTimer standing;
+    standing.start();
     const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    ASSERT_TRUE(writeAll(path(QStringLiteral("W/新版/doc.pdf")), changed));
-    {
-        QFile file(path(QStringLiteral("W/新版/doc.pdf")));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    ASSERT_TRUE(writeDatedBack(path(QStringLiteral("W/新版/doc.pdf")), changed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(claim) != left; }, 60000));
+    // The first look follows the pair's size check of 3 seconds; taken there, it would have stood about 9.
+    EXPECT_GE(standing.elapsed(), 3000 + 10000) << "taken before it had stood still";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed && state() == "free"; }, 60000))
         << loggedEntries(config).join(u'\n').toStdString();
@@ -677,6 +714,74 @@ TEST_F(serverWatch, aClaimThisMachineLeftHeldBeforeARestartIsTakenAtTheFirstLook
     EXPECT_EQ(logged.filter(QStringLiteral("検版完了")).size(), 1) << logged.join(u'\n').toStdString();
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))).size(), 1);
     EXPECT_EQ(readAll(claim).split('\n').value(4), machine) << "the claim does not name this machine";
+}
+
+// A machine cloned from this one's disk has its host name, user, machine id
+// and key, and another boot; on a share whose locks do not reach it, only its
+// claim keeps the two apart. While it renews the claim the pair waits and the
+// log tells once who holds the folder; once it stops, its lease runs out and
+// the pair is inspected.
+TEST_F(serverWatch, aClaimACloneOfThisMachineKeepsRenewingHoldsTheFolderUntilItStops)
+{
+    const QByteArray machine = machineIdOfThisMachine();
+    if (machine.isEmpty())
+        GTEST_SKIP() << "this machine has no machine id";
+    const configRef config = prepareWatching(QStringLiteral("doc.pdf"));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString claim = claimLetGo(settings);
+    ASSERT_FALSE(claim.isEmpty());
+    const QByteArray boot = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray first = claimOfAnotherBoot(boot, 1, machine);
+    ASSERT_TRUE(writeAll(claim, first));
+    const QByteArray holder = first.split('\n')[0];
+    // The clone rewrites its claim in place every 3 seconds, as a server does,
+    // so that the server never reads it cut short.
+    QElapsedTimer sinceRenewed;
+    sinceRenewed.start();
+    std::mutex renewing;
+    std::condition_variable_any wake;
+    std::jthread clone([&](std::stop_token stop) {
+        const int file = ::open(QFile::encodeName(claim).constData(), O_WRONLY | O_CLOEXEC);
+        std::unique_lock<std::mutex> lock(renewing);
+        const auto stopped = [&stop] { return stop.stop_requested(); };
+        for (int counter = 2; file >= 0 && !wake.wait_for(lock, stop, std::chrono::seconds(3), stopped); ++counter) {
+            const QByteArray text = claimOfAnotherBoot(boot, counter, machine);
+            if (::pwrite(file, text.constData(), size_t(text.size()), 0) == ssize_t(text.size()))
+                sinceRenewed.restart();
+        }
+        if (file >= 0)
+            ::close(file);
+    });
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeDatedBack(path(QStringLiteral("W/新版/doc.pdf")), changed));
+    const auto inspected = [&] {
+        return !filesIn(path(QStringLiteral("save"))).isEmpty() ||
+               filesIn(path(QStringLiteral("W/新版"))) != QStringList{"doc.pdf"};
+    };
+    EXPECT_FALSE(QTest::qWaitFor(inspected, 25000)) << "the pair was inspected while the clone held the folder";
+    EXPECT_TRUE(readAll(claim).startsWith(holder + '\n')) << "the clone's claim was written over";
+    const QString held = QStringLiteral("を別の検版サーバー（") + QString::fromUtf8(holder) + QStringLiteral("）が使用中");
+    EXPECT_EQ(loggedEntries(config).filter(held).size(), 1) << loggedEntries(config).join(u'\n').toStdString();
+
+    // Stopped, the clone's claim is taken once its lease has run out since its last change.
+    clone.request_stop();
+    clone.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(claim).startsWith(holder + '\n'); }, 90000))
+        << loggedEntries(config).join(u'\n').toStdString();
+    EXPECT_GE(sinceRenewed.elapsed(), 29000) << "taken before the lease ran out";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return readAll(path(QStringLiteral("W/旧版/doc.pdf"))) == changed &&
+                   readAll(claim).split('\n').value(3) == "free";
+        },
+        60000))
+        << loggedEntries(config).join(u'\n').toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
+    const QStringList logged = loggedEntries(config);
+    EXPECT_EQ(logged.filter(held).size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("検版完了")).size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(filesIn(path(QStringLiteral("save"))).size(), 1);
 }
 
 // Two servers of one machine key whose watch folder is one folder mounted

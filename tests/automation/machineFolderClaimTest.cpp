@@ -127,25 +127,71 @@ TEST_F(claimTest, aLiveLeaseOfAnotherHolderKeepsTheFolderWhateverTheLock)
     });
 }
 
-// After a crash or a power cut this machine's own claim from the earlier boot
-// is left held with a lease that looks fresh: it is free at once when it names
-// this host, this user and this machine, and only then.
-TEST_F(claimTest, aClaimOfThisHostUserAndMachineFromAnEarlierBootIsFreeAtOnce)
+// This host, user and machine in another boot: a claim this machine left held
+// by a crash or a power cut stands still, while a clone of this machine (one
+// host name, user and machine id, always another boot) keeps renewing its own.
+// The first is taken once it has stood still a few renewals, without telling
+// of a holder; the second holds the folder as any other server's lease.
+TEST_F(claimTest, aClaimOfThisHostUserAndMachineFromAnotherBootIsTakenOnceItHasStoodStill)
 {
     const QByteArray machine = machineOfThisMachine();
     if (machine.isEmpty())
         GTEST_SKIP() << "this machine has no machine id";
+    const int still = machineFolderClaim::earlierBootSeconds;
+    const int lease = machineFolderClaim::leaseSeconds;
+    const int renew = machineFolderClaim::renewSeconds;
+    ASSERT_LT(still, lease);
     const QByteArray ours = hostAndUser() + " / 4242";
-    expectFirstLooks({
-        {"this host, user and machine before a restart", claimText(ours, "earlier-boot", 7, "held", machine), false},
-        {"the same, written by an earlier version", claimText(ours, "earlier-boot", 7, "held"), true},
-        {"another user of this machine", claimText(QSysInfo::machineHostName().toUtf8() + " / someone / 4242",
-                                                   "earlier-boot", 7, "held", machine),
-         true},
-        {"a machine of this name with another id", claimText(ours, "earlier-boot", 7, "held", "0123456789abcdef"), true},
-        {"another host of this machine id (a clone)", claimText(holderNamed(4242), "earlier-boot", 7, "held", machine),
-         true},
-    });
+    {
+        SCOPED_TRACE("left by this machine before a restart");
+        write(claimText(ours, "earlier-boot", 7, "held", machine));
+        machineFolderClaim claim;
+        EXPECT_EQ(takeAt(claim, 100), machineFolderClaim::settling);
+        EXPECT_EQ(takeAt(claim, 100 + still - 1), machineFolderClaim::settling);
+        EXPECT_EQ(takeAt(claim, 100 + still), machineFolderClaim::taken);
+    }
+    {
+        SCOPED_TRACE("renewed by a clone");
+        int renewal = 1;
+        write(claimText(ours, "clone-boot", renewal, "held", machine));
+        machineFolderClaim claim;
+        EXPECT_EQ(takeAt(claim, 200), machineFolderClaim::settling);
+        int last = 200;
+        for (int at = 200 + renew; at <= 200 + lease + 2 * still; at += renew) {
+            write(claimText(ours, "clone-boot", ++renewal, "held", machine));
+            EXPECT_EQ(takeAt(claim, at), machineFolderClaim::held) << at - 200 << " s after the first look";
+            last = at;
+        }
+        EXPECT_EQ(claim.holder(), QString::fromUtf8(ours));
+        // Once seen to change, it is a live holder's lease, not waited for as a claim left behind.
+        EXPECT_EQ(takeAt(claim, last + still), machineFolderClaim::held);
+        EXPECT_EQ(takeAt(claim, last + lease - 1), machineFolderClaim::held);
+        EXPECT_EQ(takeAt(claim, last + lease), machineFolderClaim::taken);
+    }
+    // Any other claim is held from the first look for the whole lease: one
+    // without the machine may be another machine's of the same name.
+    const struct {
+        const char *what;
+        QByteArray text;
+    } others[] = {
+        {"the same, written by an earlier version", claimText(ours, "earlier-boot", 7, "held")},
+        {"another user of this machine",
+         claimText(QSysInfo::machineHostName().toUtf8() + " / someone / 4242", "earlier-boot", 7, "held", machine)},
+        {"a machine of this name with another id", claimText(ours, "earlier-boot", 7, "held", "0123456789abcdef")},
+        {"another host of this machine id", claimText(holderNamed(4242), "earlier-boot", 7, "held", machine)},
+    };
+    for (const auto &c : others) {
+        SCOPED_TRACE(c.what);
+        seen = {};
+        seen.now = [this] { return now; };
+        write(c.text);
+        machineFolderClaim claim;
+        EXPECT_EQ(takeAt(claim, 300), machineFolderClaim::held);
+        EXPECT_EQ(claim.holder(), QString::fromUtf8(c.text.split('\n')[0]));
+        EXPECT_EQ(takeAt(claim, 300 + still), machineFolderClaim::held);
+        EXPECT_EQ(takeAt(claim, 300 + lease - 1), machineFolderClaim::held);
+        EXPECT_EQ(takeAt(claim, 300 + lease), machineFolderClaim::taken);
+    }
     // What this server writes names its machine on a line of its own after
     // the four that earlier versions read.
     ASSERT_TRUE(QFile::remove(claimFile()));
