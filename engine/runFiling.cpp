@@ -296,6 +296,8 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
     const QString target = old.filePath(QFileInfo(newInput).fileName());
     const QString waiting = old.filePath(names.waiting);
     const QString aside = old.filePath(names.aside);
+    // Put in place under the old file's own name the new file replaces it.
+    const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
     bool moved = false;
     if (resuming) {
         const bool inWork = itemExists(newInput);
@@ -304,7 +306,6 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
         } else if (!inWork && !itemExists(waiting)) {
             // Neither where it was nor waiting: the new file took its place,
             // unless the old file of that name is still there.
-            const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
             if (!itemExists(target) || (replacesOld && isOldFile(target))) {
                 error = codeMoveFailed;
                 return false;
@@ -324,9 +325,7 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             return false;
         }
     }
-    // Put in place under the old file's own name the new file replaces it, so
-    // only while that name still holds the old file.
-    const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
+    // It replaces it only while that name still holds the old file.
     if (replacesOld && itemExists(target) && !isOldFile(target)) {
         renameFile(waiting, newInput);
         error = codeMoveFailed;

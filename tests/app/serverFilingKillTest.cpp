@@ -338,16 +338,6 @@ configRef watchingByHand()
     return config;
 }
 
-// A file dated an hour back, as a copy that keeps a file's date leaves it.
-bool writeDatedBack(const QString &path, const QByteArray &bytes)
-{
-    if (!writeAll(path, bytes))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) &&
-           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-}
-
 struct statOf {
     dev_t device = 0;
     ino_t inode = 0;

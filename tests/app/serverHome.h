@@ -14,6 +14,9 @@
 
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &bytes);
+// The same, the file dated an hour back as a copy that keeps a file's date
+// leaves it (the size check passes it at once).
+bool writeDatedBack(const QString &path, const QByteArray &bytes);
 QStringList filesIn(const QString &folder);
 // A PDF of `pages` pages of the given size in points, each with a black
 // square and whatever `extra` draws.

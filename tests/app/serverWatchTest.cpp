@@ -661,15 +661,6 @@ QString claimLetGo(const serverHome &settings)
     return letGo ? claim : QString();
 }
 
-// A new version dated back an hour, as a copy that keeps a file's date leaves
-// it, so that the size check passes at once.
-bool writeDatedBack(const QString &file, const QByteArray &bytes)
-{
-    QFile written(file);
-    return writeAll(file, bytes) && written.open(QIODevice::ReadWrite) &&
-           written.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-}
-
 // A held claim as this host's server of this user writes it in another boot.
 QByteArray claimOfAnotherBoot(const QByteArray &boot, int counter, const QByteArray &machine)
 {

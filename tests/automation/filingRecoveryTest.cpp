@@ -37,6 +37,18 @@ protected:
 
     int inspectedEntries() const { return int(logMessages().count(inspected)); }
 
+    // Rewrites the record as `change` makes it.
+    void editRecord(const std::function<void(QJsonObject &)> &change) const
+    {
+        QFile file(recordFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        change(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(record).toJson());
+    }
+
     // What a pass had done by the moment it was killed in filing doc.pdf with
     // stock copies into "旧版": the work copies in place, the names chosen and
     // recorded. The names are given back for the test to lay out the steps done.
@@ -299,15 +311,11 @@ TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName
         bothStockCopies(names);
         ASSERT_TRUE(QFile::remove(path(QStringLiteral("W/旧版/doc.pdf"))));
         if (earlierVersion) {
-            QFile file(recordFile());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
-            file.close();
-            record.remove(QStringLiteral("oldFile"));
-            record.remove(QStringLiteral("filed"));
-            record.insert(QStringLiteral("version"), 1);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QJsonDocument(record).toJson());
+            editRecord([](QJsonObject &record) {
+                record.remove(QStringLiteral("oldFile"));
+                record.remove(QStringLiteral("filed"));
+                record.insert(QStringLiteral("version"), 1);
+            });
         }
         put(QStringLiteral("W/旧版/doc.pdf"), "operator's next old version");
         pass();
@@ -353,16 +361,12 @@ TEST_F(filingRecovery, aResumedFilingEndsFinishedOrToldOfWhateverTheShareDid)
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
              // The record names the old file's device and number on the mount before.
-             QFile recorded(recordFile());
-             ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-             QJsonObject record = QJsonDocument::fromJson(recorded.readAll()).object();
-             recorded.close();
-             QJsonObject identity = record.value(QStringLiteral("oldFile")).toObject();
-             identity.insert(QStringLiteral("device"), QStringLiteral("41"));
-             identity.insert(QStringLiteral("inode"), QStringLiteral("4"));
-             record.insert(QStringLiteral("oldFile"), identity);
-             ASSERT_TRUE(recorded.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             recorded.write(QJsonDocument(record).toJson());
+             editRecord([](QJsonObject &record) {
+                 QJsonObject identity = record.value(QStringLiteral("oldFile")).toObject();
+                 identity.insert(QStringLiteral("device"), QStringLiteral("41"));
+                 identity.insert(QStringLiteral("inode"), QStringLiteral("4"));
+                 record.insert(QStringLiteral("oldFile"), identity);
+             });
          },
          true},
         {"killed after the replace, the stock copies bearing the time they were made", true,

@@ -90,8 +90,7 @@ protected:
     {
         for (const firstLook &c : cases) {
             SCOPED_TRACE(c.what);
-            seen = {};
-            seen.now = [this] { return now; };
+            forgetSightings();
             write(c.text);
             machineFolderClaim claim;
             ASSERT_EQ(takeAt(claim, 0), c.held ? machineFolderClaim::held : machineFolderClaim::taken);
@@ -106,7 +105,13 @@ protected:
     QTemporaryDir dir;
     int64_t now = 0;
     machineFolderClaim::sightings seen;
-    void SetUp() override { seen.now = [this] { return now; }; }
+    void SetUp() override { forgetSightings(); }
+    // This server as one that has never looked at a claim, on the test's clock.
+    void forgetSightings()
+    {
+        seen = {};
+        seen.now = [this] { return now; };
+    }
 };
 
 // Whether a claim file that this server's lock does not stop keeps it out at its first look.
@@ -182,8 +187,7 @@ TEST_F(claimTest, aClaimOfThisHostUserAndMachineFromAnotherBootIsTakenOnceItHasS
     };
     for (const auto &c : others) {
         SCOPED_TRACE(c.what);
-        seen = {};
-        seen.now = [this] { return now; };
+        forgetSightings();
         write(c.text);
         machineFolderClaim claim;
         EXPECT_EQ(takeAt(claim, 300), machineFolderClaim::held);
