@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +30,18 @@ constexpr long fuseMagic = 0x65735546;
 // cannot be trusted: another server that found the folder free at the same
 // moment has written its own by then, and the last writer holds the folder.
 constexpr double settleSeconds = 0.5;
+
+// The number of the claim text this process wrote last, of any folder: each
+// take and each renewal writes the next, so that no two texts a live server
+// writes read alike. A reader that sees only the first text of each take (both
+// servers idle, their passes in one phase) still sees a live claim change;
+// only a claim left by a crash stands still.
+std::atomic<uint64_t> lastWritten{0};
+
+uint64_t nextNumber()
+{
+    return ++lastWritten;
+}
 
 const QByteArray heldMark = "held";
 const QByteArray freeMark = "free";
@@ -304,7 +317,7 @@ machineFolderClaim::outcome machineFolderClaim::take(const QString &machineFolde
         return letGo(settling);
     }
     seen.seen.remove(claimPath);
-    counter = 0;
+    counter = nextNumber();
     written = claimText(counter, true);
     // Written before it is cut to length, so that the file is never empty.
     const bool wrote = writeAt(descriptor, written) && ::ftruncate(descriptor, off_t(written.size())) == 0;
@@ -335,7 +348,7 @@ void machineFolderClaim::renewWhileHeld()
 {
     std::unique_lock<std::mutex> waiting(renewing);
     while (!renewWake.wait_for(waiting, std::chrono::seconds(renewSeconds), [this] { return stopRenewing; })) {
-        ++counter;
+        counter = nextNumber();
         // A renewal that fails is tried again at the next; the lease lasts ten of them.
         writeState(true);
     }

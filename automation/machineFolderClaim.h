@@ -127,7 +127,8 @@ private:
     problem failure = none;
     QString errorText;
 
-    // The text this holder last wrote; its counter goes up at each renewal.
+    // The text this holder last wrote, and its number: every take and every
+    // renewal of this process writes a number none before it wrote.
     QByteArray written;
     uint64_t counter = 0;
     std::thread renewer;

@@ -4,6 +4,7 @@
 #include "app/appVersion.h"
 #include "app/serverHome.h"
 #include "app/sshfsExport.h"
+#include "automation/machineFolderClaim.h"
 #include "shared/coreObject.h"
 #include "shared/dateText.h"
 
@@ -773,6 +774,94 @@ TEST_F(serverWatch, aClaimACloneOfThisMachineKeepsRenewingHoldsTheFolderUntilItS
     EXPECT_EQ(logged.filter(held).size(), 1) << logged.join(u'\n').toStdString();
     EXPECT_EQ(logged.filter(QStringLiteral("検版完了")).size(), 1) << logged.join(u'\n').toStdString();
     EXPECT_EQ(filesIn(path(QStringLiteral("save"))).size(), 1);
+}
+
+// Two idle servers whose passes come in one phase (as after a power cut with
+// an automatic start) read each other's claims only in the first moments of
+// their passes. A live server's claim reads new at every take, so that a clone
+// of this machine (one host, user and machine id, another boot) that sees it
+// only then, 10 seconds and more apart, never takes it for one left by a
+// crash. The server watches a folder on sshfs, whose locks stay on the
+// client, and holds its claim there half a second a pass.
+TEST_F(serverWatch, aLiveServersClaimReadsNewAtEveryTakeSoThatACloneHoldsBack)
+{
+    const QByteArray machine = machineIdOfThisMachine();
+    if (machine.isEmpty())
+        GTEST_SKIP() << "this machine has no machine id";
+    const QString exported = path(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
+    sshfsExport share(path(QStringLiteral("ssh")), exported);
+    if (!share.skipReason().isEmpty())
+        GTEST_SKIP() << share.skipReason().toStdString();
+    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
+    const QString mountPoint = path(QStringLiteral("mnt"));
+    const QString mounted = share.mount(mountPoint);
+    ASSERT_TRUE(mounted.isEmpty()) << mounted.toStdString();
+    jobRef job = watchJob();
+    job->watchPath = QDir::toNativeSeparators(mountPoint + QStringLiteral("/W"));
+    job->stockEnabled = false;
+    auto config = std::make_shared<configObject>();
+    config->autoStart = true;
+    config->logDate = 30;
+    ASSERT_TRUE(settings.writeSettings({job}, config));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+
+    // The clone reads the claim in the machine folder its own way; it shares
+    // this machine's boot with the server, so the texts it reads name another.
+    const QByteArray serverBoot = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QString cloneFolder = path(QStringLiteral("clone"));
+    ASSERT_TRUE(QDir().mkpath(cloneFolder));
+    machineFolderClaim::sightings cloneSaw;
+    const auto cloneReads = [&](const QByteArray &text) {
+        QList<QByteArray> lines = text.split('\n');
+        lines[1] = serverBoot;
+        EXPECT_TRUE(writeAll(QDir(cloneFolder).filePath(machineFolderClaim::fileName), lines.join('\n')));
+        machineFolderClaim clone;
+        return clone.take(cloneFolder, cloneSaw);
+    };
+
+    // Each take's first text, read before its first renewal, as the clone judged it.
+    struct take {
+        QByteArray text;
+        qint64 at;
+        machineFolderClaim::outcome judged;
+    };
+    std::vector<take> takes;
+    QElapsedTimer clock;
+    clock.start();
+    QString claim;
+    bool held = false;
+    while (clock.elapsed() < 180000 && (takes.empty() || clock.elapsed() - takes.front().at < 25000)) {
+        if (claim.isEmpty()) {
+            const QStringList keys =
+                QDir(exported + QStringLiteral("/W/._TEMP")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (!keys.isEmpty())
+                claim = exported + QStringLiteral("/W/._TEMP/") + keys[0] + QStringLiteral("/.claim");
+        }
+        const QByteArray text = claim.isEmpty() ? QByteArray() : readAll(claim);
+        const QList<QByteArray> lines = text.split('\n');
+        const bool whole = lines.size() == 6 && lines[4] == machine;
+        if (whole && lines[3] == "held" && !held)
+            takes.push_back({text, clock.elapsed(), cloneReads(text)});
+        if (whole)
+            held = lines[3] == "held";
+        QTest::qWait(10);
+    }
+    ASSERT_GE(takes.size(), 3u) << "the server's passes were not seen";
+    SCOPED_TRACE("first take: " + takes.front().text.toStdString());
+    for (size_t n = 1; n < takes.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_NE(takes[n].text.toStdString(), takes[n - 1].text.toStdString()) << "two takes wrote the same claim";
+        EXPECT_EQ(takes[n].text.size(), takes[0].text.size());
+    }
+    EXPECT_EQ(takes.front().judged, machineFolderClaim::settling);
+    for (size_t n = 1; n < takes.size(); ++n)
+        EXPECT_EQ(takes[n].judged, machineFolderClaim::held)
+            << "the clone's judgement of the live server's claim " << (takes[n].at - takes[0].at)
+            << " ms after its first look";
+    EXPECT_GE(takes.back().at - takes.front().at, qint64(machineFolderClaim::earlierBootSeconds) * 1000);
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(30000)) << "the server did not end on SIGTERM";
 }
 
 // Two servers of one machine key whose watch folder is one folder mounted

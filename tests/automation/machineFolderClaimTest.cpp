@@ -286,6 +286,11 @@ TEST_F(claimTest, theHolderRenewsItsClaimAndMarksItFreeAsItLetsGo)
     claim.drop();
     EXPECT_EQ(claimNow().split('\n').value(3), "free");
     EXPECT_EQ(second.take(folder()), machineFolderClaim::taken);
+    // Every take writes a text none before it wrote: a reader that sees only
+    // the first text of each take still sees a live claim change.
+    EXPECT_NE(claimNow(), first) << "two takes wrote the same claim";
+    EXPECT_NE(claimNow(), renewed);
+    EXPECT_EQ(claimNow().size(), first.size());
 }
 
 // What stands in the claim file's place is named in the failure.
