@@ -291,8 +291,12 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
         if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
             filing.names.stockFolder.clear();
         if (!filing.resume(watch)) {
-            // Taken back only with the new input back in the work folder, to go back to "新版".
+            // Taken back only with the new input back in the work folder, to go back to "新版";
+            // a replace refused for a file in "旧版" that is not the one inspected says so.
             if (itemExists(filing.newInput)) {
+                const QString kept = keptOldFileEntry(filing);
+                if (!kept.isEmpty())
+                    logEntry(record.job, kept, true);
                 drop(machineFolder);
                 return recovery::takenBack;
             }

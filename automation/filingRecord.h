@@ -56,8 +56,8 @@ struct filingRecord {
                      // the work folder must stay as it is
         abandoned,   // the new input is nowhere to be found: the record is dropped, and that logged
     };
-    // The red entry for a filing done that left a file of the old file's name
-    // in "旧版"; empty when it left none.
+    // The red entry for a filing that left a file of the old file's name in
+    // "旧版" (done beside it, or a replace refused); empty when it left none.
     static QString keptOldFileEntry(const runFiling &filing);
     // Finishes or takes back the filing that the machine folder's record
     // names, in the watch folder `watch` with the work folders "旧版" and

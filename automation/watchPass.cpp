@@ -719,10 +719,13 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
         failed = !afterLastPage(*engine, job.differenceSave, folders.watch);
         engine->beforeFiling = nullptr;
         engine->afterFiling = nullptr;
+        // A file in "旧版" that is not the one inspected, left there: beside a
+        // filing done, or the reason a replace was refused and the new version
+        // goes to "エラー". Told before the record is marked done: a kill in
+        // between tells it again, never not at all.
+        if (!kept.isEmpty())
+            appendLog(job.name, kept, true, true);
         if (!failed) {
-            // Told before the record is marked done: a kill in between tells it again, never not at all.
-            if (!kept.isEmpty())
-                appendLog(job.name, kept, true, true);
             // Marked done before the entry is logged, so that no later pass
             // files any of it again: a file that comes into "旧版" under the old
             // file's name meanwhile is the operator's.

@@ -115,7 +115,8 @@ public:
     // Told what the filing is about to do once its names are chosen, before
     // anything is filed: the watch loop keeps a record of it.
     std::function<void(const runFiling &)> beforeFiling;
-    // Told of a filing that is done, with what it kept in "旧版".
+    // Told of a filing as it ends, done or failed, with what it kept in "旧版"
+    // (a replace refused for a file that is not the old one fails the filing).
     std::function<void(const runFiling &)> afterFiling;
     // The old file in the watch folder's "旧版" as the watch loop found it when
     // it copied it for the inspection: the filing removes only that file.

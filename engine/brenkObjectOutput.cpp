@@ -79,13 +79,12 @@ bool brenkObject::adjustLater(const QString &watchFolder)
     filing.fileName = fileName();
     filing.fileExtension = fileExtension();
     filing.oldFileSeen = oldFileSeen;
-    if (filing.adjustLater(watchFolder, beforeFiling)) {
-        if (afterFiling)
-            afterFiling(filing);
-        return true;
-    }
-    error = filing.error;
-    return false;
+    const bool filed = filing.adjustLater(watchFolder, beforeFiling);
+    if (!filed)
+        error = filing.error;
+    if (afterFiling)
+        afterFiling(filing);
+    return filed;
 }
 
 std::vector<pointRef> brenkObject::positionFitAdjustment() const

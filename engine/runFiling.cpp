@@ -279,7 +279,7 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         // A file that came under the old file's name after the inspection
         // copied the old one (the operator's next old version) is not the
         // filing's to delete; the step is done, and the file told of.
-        oldFileKept = names.oldFile.is == fileIdentity::state::unknown ? keptFile::unconfirmed : keptFile::another;
+        keepOtherFile();
         return true;
     }
     removeFile(target);
@@ -327,6 +327,7 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
     }
     // It replaces it only while that name still holds the old file.
     if (replacesOld && itemExists(target) && !isOldFile(target)) {
+        keepOtherFile();
         renameFile(waiting, newInput);
         error = codeMoveFailed;
         return false;
@@ -405,7 +406,17 @@ bool runFiling::identify(const QString &path, itemIdentity &identity)
 
 bool runFiling::isOldFile(const QString &path)
 {
-    return names.oldFile.matches(fileIdentity::of(path));
+    if (!names.oldFile.matches(fileIdentity::of(path)))
+        return false;
+    // Two versions can be of one size and date (uncompressed TIFFs of one page
+    // size, unpacked from one archive): the bytes of the copy the inspection
+    // read decide then. Without that copy size and date are all there is.
+    return !itemExists(oldInput) || isCopyOf(path, oldInput);
+}
+
+void runFiling::keepOtherFile()
+{
+    oldFileKept = names.oldFile.is == fileIdentity::state::unknown ? keptFile::unconfirmed : keptFile::another;
 }
 
 bool runFiling::isCopyOf(const QString &copy, const QString &input)

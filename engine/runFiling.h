@@ -39,7 +39,8 @@ public:
     // The old file in "旧版" as it was when it was copied for the inspection:
     // the filing removes or replaces only that file, so an old version the
     // operator puts there meanwhile stays. When unknown it is taken as the
-    // filing starts.
+    // filing starts. A file of its size and date is the old file only with
+    // the bytes of `oldInput`, while that copy is there.
     fileIdentity oldFileSeen;
 
     // The names a filing uses, fixed before it starts. The stock names are set
@@ -77,10 +78,10 @@ public:
     // folder that is not the one the filing meant is never removed or replaced.
     bool resume(const QString &watchFolder);
 
-    // Whether the removal of the old file left a file of its name in "旧版"
-    // (the filing is done all the same): one that is not the file inspected,
-    // or one it cannot tell from it (a record of an earlier version names no
-    // old file).
+    // Whether the filing left a file of the old file's name in "旧版" that it
+    // was to remove or replace: one that is not the file inspected, or one it
+    // cannot tell from it (a record of an earlier version names no old file).
+    // A removal that leaves it is done all the same; a replace is refused.
     enum class keptFile { none, another, unconfirmed };
     keptFile oldFileKept = keptFile::none;
 
@@ -133,11 +134,16 @@ private:
     // Deletes the old file from "旧版", never when it is the file just `placed`
     // there, nor a file of its name that is not the old file.
     bool removeOldFile(const QString &oldFolder, const QString &placed);
-    // Whether `path` holds the old file, so that removing or replacing it is this filing's step.
+    // Whether `path` holds the old file, so that removing or replacing it is
+    // this filing's step: of its size and date, and of its bytes where the
+    // inspected copy is there to tell.
     bool isOldFile(const QString &path);
-    // Whether a stock copy found under its dated name is this filing's copy of
-    // `input`: the same bytes. Its date proves nothing, as a share may not keep
-    // the date a program sets.
+    // Notes, for the log to tell, a file under the old file's name that is not the old file: it stays.
+    void keepOtherFile();
+    // Whether `copy`, not a link, holds the bytes of `input`: a stock copy
+    // found under its dated name is this filing's then (its date proves
+    // nothing, as a share may not keep the date a program sets), and a file
+    // under the old file's name is the one inspected.
     static bool isCopyOf(const QString &copy, const QString &input);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.

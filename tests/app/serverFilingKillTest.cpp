@@ -19,6 +19,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -453,11 +454,22 @@ INSTANTIATE_TEST_SUITE_P(killed, serverRemountedShare, ::testing::ValuesIn(remov
 struct duringSaveCase {
     layoutCase layout;
     bool filed;
+    bool alike = false;   // the operator's file of the old one's size and date, with other bytes
 };
 
 void PrintTo(const duringSaveCase &c, std::ostream *out)
 {
-    *out << c.layout.what;
+    *out << c.layout.what << (c.alike ? "OfTheOldOnesSizeAndDate" : "");
+}
+
+// The file's modification time set to `other`'s, to the nanosecond.
+bool datedAs(const QString &path, const QString &other)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(other).constData(), &status) != 0)
+        return false;
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 class serverOldVersionDuringSave : public stalledServer<duringSaveCase> {};
@@ -477,16 +489,23 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
     ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), c.layout.update)}, config));
-    ASSERT_TRUE(writeDatedBack(home.path(QStringLiteral("W/旧版/") + oldName), document("")));
+    const QString laterOld = home.path(QStringLiteral("W/旧版/") + oldName);
+    const QByteArray inspectedOld = c.alike ? document(" 0 0 1 0 k 30 30 10 10 re f") : document("");
+    const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
+    ASSERT_EQ(inspectedOld.size() == operators.size(), c.alike);
+    ASSERT_TRUE(writeDatedBack(laterOld, inspectedOld));
+    const QString stamp = home.path(QStringLiteral("stamp"));
+    ASSERT_TRUE(writeAll(stamp, QByteArray()) && datedAs(stamp, laterOld));
     const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
     ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/") + newName), changed));
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
         << "the server never saved:\n" << d.serverSaid().toStdString();
-    const QString laterOld = home.path(QStringLiteral("W/旧版/") + oldName);
-    const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
     ASSERT_TRUE(writeAll(laterOld, operators));
+    if (c.alike) {
+        ASSERT_TRUE(datedAs(laterOld, stamp));
+    }
     ASSERT_TRUE(writeAll(release, "go"));
 
     const QString base = QFileInfo(newName).completeBaseName();
@@ -512,8 +531,11 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
             EXPECT_EQ(readAll(home.path(QStringLiteral("W/旧版/") + newName)), changed);
         }
     } else {
+        // Why the new version is in "エラー", and its error.
         EXPECT_EQ(entries.filter(QStringLiteral("検版完了")).size(), 0);
-        EXPECT_EQ(errors.size(), 1);
+        ASSERT_EQ(errors.size(), 2);
+        EXPECT_EQ(errors[0], QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") + watchMessages::oldFileOther);
+        EXPECT_TRUE(errors[1].startsWith(QStringLiteral("error 週刊誌 [") + base + QStringLiteral("] "))) << errors[1].toStdString();
         EXPECT_EQ(readAll(home.path(QStringLiteral("W/エラー/") + newName)), changed);
     }
     EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))).size(), c.filed && c.layout.update ? 2 : 1)
@@ -523,16 +545,92 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
     EXPECT_TRUE(filesBelow(home.path(QStringLiteral("W/._TEMP"))).filter(QStringLiteral(".filing")).isEmpty());
 }
 
+const layoutCase oneNameMoved = {"oneNameMoved", true, "doc.pdf", "doc.pdf"};
+
 const duringSaveCase duringSaveCases[] = {
     {removalLayouts[0], true},
     {removalLayouts[1], true},
-    {{"oneNameMoved", true, "doc.pdf", "doc.pdf"}, false},
+    {oneNameMoved, false},
+    {removalLayouts[0], true, true},
+    {removalLayouts[1], true, true},
+    {oneNameMoved, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(saving, serverOldVersionDuringSave, ::testing::ValuesIn(duringSaveCases),
                          [](const ::testing::TestParamInfo<duringSaveCase> &info) {
-                             return std::string(info.param.layout.what);
+                             return std::string(info.param.layout.what) + (info.param.alike ? "OfTheOldOnesSizeAndDate" : "");
                          });
+
+// Two versions of one size and date with other bytes, as uncompressed TIFFs of
+// one page size are, the new one bearing the old one's date (both unpacked
+// from one archive), one name and the move into "旧版". Killed inside the
+// filing, the restart tells the old file from the new version by the bytes of
+// the inspected copy: the filing is finished, logged once, with no red entry.
+struct alikeCase {
+    const char *what;
+    const char *call, *pattern;   // where the kill comes, below the test's home folder
+    int skip;
+};
+
+void PrintTo(const alikeCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class serverVersionsOfOneSizeAndDate : public stalledServer<alikeCase> {};
+
+TEST_P(serverVersionsOfOneSizeAndDate, areFiledWholeAfterAKill)
+{
+    const alikeCase &c = GetParam();
+    QTemporaryDir markers;
+    const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
+    stallAt(QString::fromUtf8(c.call), QStringLiteral("*") + QString::fromUtf8(c.pattern), marker);
+    stallAfter(c.skip);
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), true)}, config));
+    const QString oldFile = home.path(QStringLiteral("W/旧版/doc.pdf"));
+    const QString newFile = home.path(QStringLiteral("W/新版/doc.pdf"));
+    const QByteArray original = document(" 0 0 1 0 k 70 50 20 20 re f");
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_EQ(original.size(), changed.size());
+    ASSERT_TRUE(writeDatedBack(oldFile, original));
+    ASSERT_TRUE(writeAll(newFile, changed) && datedAs(newFile, oldFile));
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killWhereStalled(d, marker));
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up again:\n" << d.serverSaid().toStdString();
+    const QString inspected = QStringLiteral("週刊誌 [doc] 検版完了");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(home, config).contains(inspected); }, 60000))
+        << loggedEntries(home, config).join(u'\n').toStdString();
+    // A further pass changes nothing.
+    QTest::qWait(9000);
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    const QStringList entries = loggedEntries(home, config);
+    SCOPED_TRACE(entries.join(u'\n').toStdString());
+    EXPECT_EQ(entries.count(inspected), 1);
+    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))), QStringList{"doc.pdf"});
+    EXPECT_EQ(readAll(oldFile), changed) << "旧版 does not hold the new version";
+    EXPECT_TRUE(filesIn(home.path(QStringLiteral("W/新版"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("W/エラー"))));
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{"doc.tif"}) << "the pair was inspected again";
+    EXPECT_TRUE(filesBelow(home.path(QStringLiteral("W/._TEMP"))).filter(QStringLiteral(".filing")).isEmpty());
+}
+
+const alikeCase alikeCases[] = {
+    // The new version in place of the old one, killed as the record is marked done
+    // (the record is put in place twice: before the filing, and marked filed after it).
+    {"killedAsTheRecordIsMarkedFiled", "rename", "/W/._TEMP/*/.filing.part", 1},
+    // Moved to its hidden name in "旧版", killed before it replaces the old version.
+    {"killedBeforeTheReplace", "rename", "/W/旧版/.*.filing", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(killed, serverVersionsOfOneSizeAndDate, ::testing::ValuesIn(alikeCases),
+                         [](const ::testing::TestParamInfo<alikeCase> &info) { return std::string(info.param.what); });
 
 // Stock copies on a share that keeps no date a program sets: each copy bears
 // the time it was made. The server killed in the filing (before the new

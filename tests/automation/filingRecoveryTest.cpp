@@ -336,6 +336,30 @@ TEST_F(filingRecovery, aRestartAfterTheFilingKeepsTheFileThatCameUnderTheOldName
     }
 }
 
+// Killed after the new version moved to its hidden name in "旧版", before it
+// replaced the old file; the operator put the next old version there under
+// that name while the server was down. The restart refuses the replace and
+// says why, and the new version, back in "新版", is inspected against the
+// operator's file.
+TEST_F(filingRecovery, aReplaceRefusedAtTheRestartSaysWhyAndThePairIsInspectedAgain)
+{
+    jobRef job = filingJob();
+    const runFiling::filingNames names = killedFiling(job);
+    bothStockCopies(names);
+    ASSERT_TRUE(QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), path(QStringLiteral("W/旧版/") + names.waiting)));
+    put(QStringLiteral("W/旧版/doc.pdf"), "operator's next old version");
+    pass();
+    const QStringList entries = logMessages();
+    EXPECT_EQ(entries.count(watchMessages::aboutFile(QStringLiteral("doc.pdf"), watchMessages::oldFileOther)), 1)
+        << entries.join(u'\n').toStdString();
+    EXPECT_EQ(runner->engines.size(), 1u) << "the pair taken back was not inspected again";
+    ASSERT_FALSE(runner->engines.empty());
+    EXPECT_EQ(read(runner->engines[0]->inputfiles.value(0)), "operator's next old version");
+    EXPECT_EQ(inspectedEntries(), 1) << entries.join(u'\n').toStdString();
+    EXPECT_EQ(filesBelow(QStringLiteral("W/旧版")), QStringList{"doc.pdf"});
+    EXPECT_FALSE(QFileInfo::exists(recordFile()));
+}
+
 // A filing cut short is finished, or taken back with the new version back in
 // "新版", whatever the share did meanwhile: mounted again (the old file under
 // another device and file number), keeping no date on the stock copies; one
@@ -388,6 +412,19 @@ TEST_F(filingRecovery, aResumedFilingEndsFinishedOrToldOfWhateverTheShareDid)
              QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), path(QStringLiteral("W/旧版/doc.pdf")));
          },
          true, true},
+        {"killed after the replace, the new version of the old one's size and date", true,
+         [this](const runFiling::filingNames &names) {
+             bothStockCopies(names);
+             const QString old = path(QStringLiteral("W/旧版/doc.pdf"));
+             const QDateTime modified = QFileInfo(old).lastModified();
+             ASSERT_EQ(QFileInfo(old).size(), QFileInfo(workFolder(QStringLiteral("新版/doc.pdf"))).size());
+             ASSERT_TRUE(QFile::remove(old));
+             ASSERT_TRUE(QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), old));
+             QFile file(old);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         },
+         true},
         {"the new version gone from the work folder before it moved", true,
          [this](const runFiling::filingNames &names) {
              bothStockCopies(names);
@@ -468,7 +505,10 @@ TEST_F(filingRecovery, anOldVersionPutIntoTheOldFolderDuringTheInspectionIsKept)
                                             QStringLiteral("[") + base + QStringLiteral("] 検版完了")}));
             EXPECT_EQ(filesIn(QStringLiteral("W/旧版")).size(), l.update ? 2 : 1);
         } else {
-            ASSERT_EQ(entries.size(), 1) << entries.join(u'\n').toStdString();
+            // Why the new version is in "エラー", then its error.
+            ASSERT_EQ(entries.size(), 2) << entries.join(u'\n').toStdString();
+            EXPECT_EQ(entries[0], watchMessages::aboutFile(oldName, watchMessages::oldFileOther));
+            EXPECT_TRUE(core()->logs.front()->error);
             EXPECT_TRUE(core()->logs.back()->error);
             EXPECT_EQ(read(QStringLiteral("W/エラー/") + newName), "new version");
         }

@@ -761,10 +761,11 @@ TEST_F(runFilingTest, AResumedFilingTouchesNoFileThatCameAfterTheKill)
         {"old file to be removed after the move, names differ", false, false, true, "remove", 1, true, true, 0,
          kept::another},
         {"old file to be replaced by the new one of its name", true, false, true, "replace", 1, true, false, 8,
-         kept::none},
+         kept::another},
         {"old file to be removed, nothing known of it", false, false, true, "remove", 1, false, true, 0,
          kept::unconfirmed},
-        {"old file to be replaced, nothing known of it", true, false, true, "replace", 1, false, false, 8, kept::none},
+        {"old file to be replaced, nothing known of it", true, false, true, "replace", 1, false, false, 8,
+         kept::unconfirmed},
         {"old file removed, then a new one of its name, with stock copies", false, true, true, "", -1, true, true, 0,
          kept::another},
     };
@@ -912,7 +913,7 @@ TEST_F(runFilingTest, AFileThatCameUnderTheOldNameDuringTheInspectionIsKept)
     const row rows[] = {
         {"one name, move off", true, false, true, kept::another},
         {"names differ, moved into 旧版", false, true, true, kept::another},
-        {"one name, moved into 旧版", true, true, false, kept::none},
+        {"one name, moved into 旧版", true, true, false, kept::another},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -929,6 +930,72 @@ TEST_F(runFilingTest, AFileThatCameUnderTheOldNameDuringTheInspectionIsKept)
             EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
         }
         EXPECT_EQ(read(filing.newInput), r.update && r.filed ? "<missing>" : "new");
+        clearRow();
+    }
+}
+
+// Versions of one size and date (uncompressed TIFFs of one page size, files
+// unpacked from one archive): the bytes of the inspected copy of the old file
+// tell the old file from the new version, or from the operator's next old
+// version, where its size and date cannot.
+TEST_F(runFilingTest, VersionsOfOneSizeAndDateAreToldApartByTheirBytes)
+{
+    struct row {
+        const char *what;
+        bool sameName, update;
+        bool operatorsFile;   // the operator's file of the old one's size and date comes under its name
+        const char *kind;     // the call a kill comes at, the filing then resumed; none: not killed
+        int at;
+        bool filed;           // false: taken back with code 8
+        runFiling::keptFile kept;
+    };
+    using kept = runFiling::keptFile;
+    const row rows[] = {
+        {"one name moved, resumed after the replace", true, true, false, "", -1, true, kept::none},
+        {"one name moved, resumed after the hidden move", true, true, false, "replace", 1, true, kept::none},
+        {"operator's file, one name, move off", true, false, true, "", 0, true, kept::another},
+        {"operator's file, names differ, moved", false, true, true, "", 0, true, kept::another},
+        {"operator's file, one name, moved", true, true, true, "", 0, false, kept::another},
+        {"operator's file after the kill, names differ, moved", false, true, true, "remove", 1, true, kept::another},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString oldName = startRow(r.sameName);
+        flags(false, false, r.update);
+        // "old", "new" and "opr": three bytes each, all of the old file's date.
+        write(filing.newInput, "new", oldModified);
+        filing.oldFileSeen = fileIdentity::of(inOld(oldName));
+        const QString later = inOld(oldName);
+        const auto operatorsFile = [&] {
+            QFile::remove(later);
+            write(later, "opr", oldModified);
+        };
+        runFiling *last = &filing;
+        failingFiling again;
+        if (r.at == 0) {
+            if (r.operatorsFile)
+                operatorsFile();
+            EXPECT_EQ(filing.adjustLater(watch()), r.filed) << filing.error;
+        } else {
+            filing.arm(QString::fromUtf8(r.kind), r.at, true);
+            EXPECT_EQ(filing.adjustLater(watch()), r.at < 0);
+            if (r.operatorsFile)
+                operatorsFile();
+            takeOver(again);
+            EXPECT_EQ(again.resume(watch()), r.filed) << again.error;
+            last = &again;
+        }
+        EXPECT_EQ(last->error, r.filed ? 0 : 8);
+        EXPECT_EQ(last->oldFileKept, r.kept);
+        if (r.operatorsFile) {
+            EXPECT_EQ(read(later), "opr");
+        }
+        if (r.update && r.filed) {
+            EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+        }
+        EXPECT_EQ(read(filing.newInput), r.update && r.filed ? "<missing>" : "new");
+        for (const QString &file : allFiles())
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << file.toStdString();
         clearRow();
     }
 }
