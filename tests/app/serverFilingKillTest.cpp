@@ -411,11 +411,19 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
     const QString unmounted = share.unmount(mountPoint);
     ASSERT_TRUE(unmounted.isEmpty()) << unmounted.toStdString();
     // Mounted first as the machine comes back, another share (or a second
-    // server's mount of this one) takes the device number the share had.
-    const QString other = share.mount(QDir(area.path()).filePath(QStringLiteral("other")));
-    ASSERT_TRUE(other.isEmpty()) << other.toStdString();
-    const QString again = share.mount(mountPoint);
-    ASSERT_TRUE(again.isEmpty()) << again.toStdString();
+    // server's mount of this one) takes the device number the share had. The
+    // system hands out the lowest number free, and other tests' mounts come
+    // and go meanwhile: one more is mounted until the share's number is taken.
+    for (int n = 0; n < 16; ++n) {
+        const QString other = share.mount(QDir(area.path()).filePath(QStringLiteral("other%1").arg(n)));
+        ASSERT_TRUE(other.isEmpty()) << other.toStdString();
+        const QString again = share.mount(mountPoint);
+        ASSERT_TRUE(again.isEmpty()) << again.toStdString();
+        if (statusOf(oldFile).device != before.device)
+            break;
+        const QString off = share.unmount(mountPoint);
+        ASSERT_TRUE(off.isEmpty()) << off.toStdString();
+    }
     ASSERT_NE(statusOf(oldFile).device, before.device) << "the share mounted again kept its device number";
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up again:\n" << d.serverSaid().toStdString();
