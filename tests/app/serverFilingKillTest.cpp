@@ -569,31 +569,38 @@ INSTANTIATE_TEST_SUITE_P(saving, serverOldVersionDuringSave, ::testing::ValuesIn
                              return std::string(info.param.layout.what) + (info.param.alike ? "OfTheOldOnesSizeAndDate" : "");
                          });
 
+// Where a server test's kill comes: the first call of a kind on a path below
+// the test's home folder, after `skip` such calls.
+struct killPoint {
+    const char *what;
+    const char *call, *pattern;
+    int skip = 0;
+};
+
+void PrintTo(const killPoint &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+void stallAt(const killPoint &c, const QString &marker)
+{
+    stallAt(QString::fromUtf8(c.call), QStringLiteral("*") + QString::fromUtf8(c.pattern), marker);
+    stallAfter(c.skip);
+}
+
 // Two versions of one size and date with other bytes, as uncompressed TIFFs of
 // one page size are, the new one bearing the old one's date (both unpacked
 // from one archive), one name and the move into "旧版". Killed inside the
 // filing, the restart tells the old file from the new version by the bytes of
 // the inspected copy: the filing is finished, logged once, with no red entry.
-struct alikeCase {
-    const char *what;
-    const char *call, *pattern;   // where the kill comes, below the test's home folder
-    int skip;
-};
-
-void PrintTo(const alikeCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
-
-class serverVersionsOfOneSizeAndDate : public stalledServer<alikeCase> {};
+class serverVersionsOfOneSizeAndDate : public stalledServer<killPoint> {};
 
 TEST_P(serverVersionsOfOneSizeAndDate, areFiledWholeAfterAKill)
 {
-    const alikeCase &c = GetParam();
+    const killPoint &c = GetParam();
     QTemporaryDir markers;
     const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
-    stallAt(QString::fromUtf8(c.call), QStringLiteral("*") + QString::fromUtf8(c.pattern), marker);
-    stallAfter(c.skip);
+    stallAt(c, marker);
     desktop d;
     if (!d.missing.isEmpty())
         GTEST_SKIP() << d.missing.toStdString();
@@ -629,7 +636,7 @@ TEST_P(serverVersionsOfOneSizeAndDate, areFiledWholeAfterAKill)
     EXPECT_TRUE(filesBelow(home.path(QStringLiteral("W/._TEMP"))).filter(QStringLiteral(".filing")).isEmpty());
 }
 
-const alikeCase alikeCases[] = {
+const killPoint alikeCases[] = {
     // The new version in place of the old one, killed as the record is marked done
     // (the record is put in place twice: before the filing, and marked filed after it).
     {"killedAsTheRecordIsMarkedFiled", "rename", "/W/._TEMP/*/.filing.part", 1},
@@ -638,31 +645,21 @@ const alikeCase alikeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(killed, serverVersionsOfOneSizeAndDate, ::testing::ValuesIn(alikeCases),
-                         [](const ::testing::TestParamInfo<alikeCase> &info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<killPoint> &info) { return std::string(info.param.what); });
 
 // Stock copies on a share that keeps no date a program sets: each copy bears
 // the time it was made. The server killed in the filing (before the new
 // version moves into "旧版", or after it moved, as the old file goes) knows its
 // own copies by their bytes at the restart: the filing ends finished, the
 // pair logged once, two copies in the stock folder.
-struct undatedCase {
-    const char *what;
-    const char *call, *pattern;   // where the kill comes, below the test's home folder
-};
-
-void PrintTo(const undatedCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
-
-class serverUndatedStock : public stalledServer<undatedCase> {};
+class serverUndatedStock : public stalledServer<killPoint> {};
 
 TEST_P(serverUndatedStock, theFilingEndsFinishedAndLoggedOnce)
 {
-    const undatedCase &c = GetParam();
+    const killPoint &c = GetParam();
     QTemporaryDir markers;
     const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
-    stallAt(QString::fromUtf8(c.call), QStringLiteral("*") + QString::fromUtf8(c.pattern), marker);
+    stallAt(c, marker);
     qputenv("STALL_TEST_NODATE", "*/stock/*");
     desktop d;
     if (!d.missing.isEmpty())
@@ -706,12 +703,12 @@ TEST_P(serverUndatedStock, theFilingEndsFinishedAndLoggedOnce)
     EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{"doc_2.tif"});
 }
 
-const undatedCase undatedCases[] = {
+const killPoint undatedCases[] = {
     {"killedBeforeTheNewVersionMoved", "rename", "/W/._TEMP/*/新版/doc_2.pdf"},
     {"killedAsTheOldFileGoesAfterTheMove", "unlink", "/W/旧版/doc_1.pdf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(killed, serverUndatedStock, ::testing::ValuesIn(undatedCases),
-                         [](const ::testing::TestParamInfo<undatedCase> &info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<killPoint> &info) { return std::string(info.param.what); });
 
 } // namespace
