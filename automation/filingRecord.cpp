@@ -95,6 +95,8 @@ QJsonObject identityObject(const runFiling::fileIdentity &identity)
         {QStringLiteral("inode"), QString::number(identity.inode)},
         {QStringLiteral("size"), QString::number(identity.size)},
         {QStringLiteral("modified"), QString::number(identity.modified)},
+        {QStringLiteral("changed"), QString::number(identity.changed)},
+        {QStringLiteral("numbered"), identity.numbered},
     };
 }
 
@@ -118,6 +120,10 @@ runFiling::fileIdentity identityFrom(const QJsonValue &value)
     // Half an identity proves nothing: the file stays unknown.
     if (whole[0] && whole[1] && whole[2] && whole[3])
         identity.is = state::present;
+    // A record written before it kept the change time lets the bytes tell.
+    bool changedWhole = false;
+    identity.changed = object.value(QStringLiteral("changed")).toString().toLongLong(&changedWhole);
+    identity.numbered = changedWhole && object.value(QStringLiteral("numbered")).toBool();
     return identity;
 }
 
@@ -251,9 +257,14 @@ QString filingRecord::keptOldFileEntry(const runFiling &filing)
     case runFiling::keptFile::unconfirmed:
         return watchMessages::aboutFile(oldName, watchMessages::oldFileKept);
     case runFiling::keptFile::another:
+    case runFiling::keptFile::unread: {
+        const QString text = filing.oldFileKept == runFiling::keptFile::unread
+                                 ? watchMessages::oldFileUnread(filing.keptReason)
+                                 : watchMessages::oldFileOther;
         return watchMessages::aboutFile(oldName, filing.job->updateBefore && newName != oldName
-                                                     ? watchMessages::oldFileOtherBeside(newName)
-                                                     : watchMessages::oldFileOther);
+                                                     ? watchMessages::besideNewFile(text, newName)
+                                                     : text);
+    }
     }
     return {};
 }
@@ -302,8 +313,11 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
             }
             // What could not be put back waits in "旧版", for the record to tell:
             // under a hidden name, or moved on under its own beside the old file.
+            // So does a new version that may have taken the old file's place,
+            // where the file there could not be read to tell.
             const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
-            if (itemExists(old.filePath(record.names.waiting)) || itemExists(old.filePath(record.names.aside)) ||
+            if (filing.oldFileKept == runFiling::keptFile::unread || itemExists(old.filePath(record.names.waiting)) ||
+                itemExists(old.filePath(record.names.aside)) ||
                 (record.updateBefore && record.newName != record.oldName && itemExists(old.filePath(record.newName))))
                 return recovery::stuck;
             logEntry(record.job, watchMessages::aboutFile(record.newName, watchMessages::filingNewFileLost), true);

@@ -43,9 +43,20 @@ inline const QString oldFileKept = QStringLiteral(
 // that differ the new version was filed beside it.
 inline const QString oldFileOther =
     QStringLiteral("旧版フォルダの同じ名前のファイルが検版したものと異なるため、削除せずに残しました");
+inline QString besideNewFile(const QString &text, const QString &newName)
+{
+    return text + QStringLiteral("。新版ファイル「") + newName + QStringLiteral("」も旧版フォルダにあります");
+}
 inline QString oldFileOtherBeside(const QString &newName)
 {
-    return oldFileOther + QStringLiteral("。新版ファイル「") + newName + QStringLiteral("」も旧版フォルダにあります");
+    return besideNewFile(oldFileOther, newName);
+}
+// The filing could not read the file under the old file's name, or the
+// inspected copy, so it cannot tell whether that is the file inspected; it left it.
+inline QString oldFileUnread(const QString &systemError)
+{
+    return QStringLiteral("旧版フォルダの同じ名前のファイルが検版したものと同じか確かめられないため、削除せずに残しました（読み込めません") +
+           (systemError.isEmpty() ? QString() : QStringLiteral("：") + systemError) + u'）';
 }
 // A filing cut short whose new version is nowhere to be found: nothing is left to finish or take back.
 inline const QString filingNewFileLost =

@@ -7,12 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +45,62 @@ bool insideFolder(const QString &canonical, const QString &folderCanonical)
 {
     const QString prefix = folderCanonical.endsWith(u'/') ? folderCanonical : folderCanonical + u'/';
     return canonical.startsWith(prefix);
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Closes a descriptor as it goes out of scope.
+struct openFile {
+    int descriptor;
+    ~openFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+};
+
+// Reads up to `size` bytes, fewer only at the file's end: the count, or -1
+// with errno set.
+ssize_t readUpTo(int descriptor, char *into, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, into + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += size_t(got);
+    }
+    return ssize_t(done);
+}
+
+enum class bytesAre { same, different, unread };
+
+// Both open files read from their start to their end; `failure` holds the
+// errno of a read that failed.
+bytesAre compareOpenFiles(int one, int other, int &failure)
+{
+    constexpr size_t chunk = size_t(1) << 20;
+    std::vector<char> first(chunk), second(chunk);
+    for (;;) {
+        const ssize_t got = readUpTo(one, first.data(), chunk);
+        const int firstError = errno;
+        const ssize_t expected = got < 0 ? 0 : readUpTo(other, second.data(), chunk);
+        if (got < 0 || expected < 0) {
+            failure = got < 0 ? firstError : errno;
+            return bytesAre::unread;
+        }
+        if (got != expected || std::memcmp(first.data(), second.data(), size_t(got)) != 0)
+            return bytesAre::different;
+        if (got == 0)
+            return bytesAre::same;
+    }
 }
 
 } // namespace
@@ -275,11 +336,13 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         error = codeOldFileFailed;
         return false;
     }
-    if (!isOldFile(target)) {
+    const verdict found = judgeOldFile(target);
+    if (found != verdict::old) {
         // A file that came under the old file's name after the inspection
-        // copied the old one (the operator's next old version) is not the
-        // filing's to delete; the step is done, and the file told of.
-        keepOtherFile();
+        // copied the old one (the operator's next old version), or one that
+        // could not be told from it, is not the filing's to delete; the step
+        // is done, and the file told of.
+        keepOtherFile(found);
         return true;
     }
     removeFile(target);
@@ -305,8 +368,12 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             removeFile(waiting);  // a move across volumes cut short: the new input is still whole
         } else if (!inWork && !itemExists(waiting)) {
             // Neither where it was nor waiting: the new file took its place,
-            // unless the old file of that name is still there.
-            if (!itemExists(target) || (replacesOld && isOldFile(target))) {
+            // unless the old file of that name is still there. Where that
+            // cannot be read the filing waits, neither finished nor taken back.
+            const verdict found = itemExists(target) && replacesOld ? judgeOldFile(target) : verdict::another;
+            if (!itemExists(target) || found == verdict::old || found == verdict::unread) {
+                if (found == verdict::unread)
+                    keepOtherFile(found);
                 error = codeMoveFailed;
                 return false;
             }
@@ -325,9 +392,11 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             return false;
         }
     }
-    // It replaces it only while that name still holds the old file.
-    if (replacesOld && itemExists(target) && !isOldFile(target)) {
-        keepOtherFile();
+    // It replaces it only while that name still holds the old file; the
+    // replace comes at once after the look.
+    const verdict found = replacesOld && itemExists(target) ? judgeOldFile(target) : verdict::old;
+    if (found != verdict::old) {
+        keepOtherFile(found);
         renameFile(waiting, newInput);
         error = codeMoveFailed;
         return false;
@@ -404,34 +473,109 @@ bool runFiling::identify(const QString &path, itemIdentity &identity)
     return !failure;
 }
 
-bool runFiling::isOldFile(const QString &path)
+runFiling::verdict runFiling::judgeOldFile(const QString &path)
 {
-    if (!names.oldFile.matches(fileIdentity::of(path)))
-        return false;
-    // Two versions can be of one size and date (uncompressed TIFFs of one page
-    // size, unpacked from one archive): the bytes of the copy the inspection
-    // read decide then. Without that copy size and date are all there is.
-    return !itemExists(oldInput) || isCopyOf(path, oldInput);
+    // A record of an earlier version names no old file.
+    if (names.oldFile.is == fileIdentity::state::unknown)
+        return verdict::unconfirmed;
+    // A share's passing fault, or a file another client holds for a moment,
+    // is tried again after a pause, twice.
+    static constexpr unsigned long pauses[] = {100, 400};
+    QString reason;
+    for (int attempt = 0;; ++attempt) {
+        const verdict found = judgeOnce(path, reason);
+        if (found != verdict::unread || attempt == 2) {
+            if (found == verdict::unread)
+                keptReason = reason;
+            return found;
+        }
+        QThread::msleep(pauses[attempt]);
+    }
 }
 
-void runFiling::keepOtherFile()
+runFiling::verdict runFiling::judgeOnce(const QString &path, QString &reason)
 {
-    oldFileKept = names.oldFile.is == fileIdentity::state::unknown ? keptFile::unconfirmed : keptFile::another;
+    const fileIdentity now = fileIdentity::of(path);
+    if (now.is == fileIdentity::state::unknown) {
+        reason = systemError(errno);
+        return verdict::unread;
+    }
+    if (!names.oldFile.matches(now))
+        return verdict::another;
+    switch (names.oldFile.tell(now)) {
+    case fileIdentity::told::same:
+        return verdict::old;
+    case fileIdentity::told::other:
+        return verdict::another;
+    case fileIdentity::told::unsure:
+        break;
+    }
+    // Two versions can be of one size and date (uncompressed TIFFs of one page
+    // size, unpacked from one archive), and a FUSE mount or a share mounted
+    // again gives no lasting numbers: the bytes of the copy the inspection
+    // read decide then. Without that copy size and date are all there is.
+    if (!itemExists(oldInput))
+        return verdict::old;
+    const openFile file{openForReading(path)};
+    if (file.descriptor < 0) {
+        if (errno == ELOOP)
+            return verdict::another;  // a link came under the name
+        reason = systemError(errno);
+        return verdict::unread;
+    }
+    // The file read is the one looked at, and still under the name after the
+    // read: a file saved over the name meanwhile is another.
+    const fileIdentity held = fileIdentity::ofOpen(file.descriptor);
+    if (held.is != fileIdentity::state::present) {
+        reason = systemError(errno);
+        return verdict::unread;
+    }
+    if (!held.unchangedAs(now))
+        return verdict::another;
+    const openFile copy{openForReading(oldInput)};
+    if (copy.descriptor < 0) {
+        reason = systemError(errno);
+        return verdict::unread;
+    }
+    if (fileIdentity::ofOpen(copy.descriptor).size != held.size)
+        return verdict::another;
+    int failure = 0;
+    switch (compareOpenFiles(file.descriptor, copy.descriptor, failure)) {
+    case bytesAre::unread:
+        reason = systemError(failure);
+        return verdict::unread;
+    case bytesAre::different:
+        return verdict::another;
+    case bytesAre::same:
+        break;
+    }
+    return fileIdentity::of(path).unchangedAs(held) ? verdict::old : verdict::another;
+}
+
+void runFiling::keepOtherFile(verdict found)
+{
+    oldFileKept = found == verdict::unconfirmed ? keptFile::unconfirmed
+                  : found == verdict::unread    ? keptFile::unread
+                                                : keptFile::another;
 }
 
 bool runFiling::isCopyOf(const QString &copy, const QString &input)
 {
-    QFile made(copy), source(input);
-    if (QFileInfo(copy).isSymLink() || !made.open(QIODevice::ReadOnly) || !source.open(QIODevice::ReadOnly) ||
-        made.size() != source.size())
+    const openFile made{openForReading(copy)};
+    const openFile source{openForReading(input)};
+    if (made.descriptor < 0 || source.descriptor < 0)
         return false;
-    constexpr qint64 chunk = qint64(1) << 20;
-    while (!source.atEnd()) {
-        const QByteArray expected = source.read(chunk);
-        if (expected.isEmpty() || made.read(chunk) != expected)
-            return false;
-    }
-    return made.atEnd();
+    const fileIdentity madeIs = fileIdentity::ofOpen(made.descriptor);
+    const fileIdentity sourceIs = fileIdentity::ofOpen(source.descriptor);
+    int failure = 0;
+    return madeIs.is == fileIdentity::state::present && sourceIs.is == fileIdentity::state::present &&
+           madeIs.size == sourceIs.size &&
+           compareOpenFiles(made.descriptor, source.descriptor, failure) == bytesAre::same;
+}
+
+int runFiling::openForReading(const QString &path)
+{
+    return ::open(localPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
 }
 
 runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)

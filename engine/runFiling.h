@@ -39,8 +39,10 @@ public:
     // The old file in "旧版" as it was when it was copied for the inspection:
     // the filing removes or replaces only that file, so an old version the
     // operator puts there meanwhile stays. When unknown it is taken as the
-    // filing starts. A file of its size and date is the old file only with
-    // the bytes of `oldInput`, while that copy is there.
+    // filing starts. Where the file system keeps file numbers and change
+    // times for good, those tell the old file without a read; elsewhere a
+    // file of its size and date is the old file only with the bytes of
+    // `oldInput`, while that copy is there.
     fileIdentity oldFileSeen;
 
     // The names a filing uses, fixed before it starts. The stock names are set
@@ -80,10 +82,14 @@ public:
 
     // Whether the filing left a file of the old file's name in "旧版" that it
     // was to remove or replace: one that is not the file inspected, or one it
-    // cannot tell from it (a record of an earlier version names no old file).
-    // A removal that leaves it is done all the same; a replace is refused.
-    enum class keptFile { none, another, unconfirmed };
+    // cannot tell from it (a record of an earlier version names no old file,
+    // or its bytes could not be read, `keptReason` saying why). A removal that
+    // leaves it is done all the same; a replace is refused. A resumed filing
+    // that cannot read whether the new version already took the old one's
+    // place fails with `unread`, neither finished nor taken back.
+    enum class keptFile { none, another, unconfirmed, unread };
     keptFile oldFileKept = keptFile::none;
+    QString keptReason;
 
     // A hidden name of fixed length: "." + "brenk-" + 16 hex digits + `suffix`.
     static QString hiddenName(const QString &suffix);
@@ -119,6 +125,10 @@ protected:
     };
     virtual bool identify(const QString &path, itemIdentity &identity);
 
+    // Opens a file for reading, never through a link: a descriptor, or -1
+    // with errno set.
+    virtual int openForReading(const QString &path);
+
 private:
     enum class likeness { different, same, unsure };
     // Different only when the file system says so: a missing item, or two
@@ -135,16 +145,21 @@ private:
     // there, nor a file of its name that is not the old file.
     bool removeOldFile(const QString &oldFolder, const QString &placed);
     // Whether `path` holds the old file, so that removing or replacing it is
-    // this filing's step: of its size and date, and of its bytes where the
-    // inspected copy is there to tell.
-    bool isOldFile(const QString &path);
-    // Notes, for the log to tell, a file under the old file's name that is not the old file: it stays.
-    void keepOtherFile();
+    // this filing's step, which must follow at once: of its size and date,
+    // and the same file by the numbers of a file system that keeps them, or
+    // of its bytes where the inspected copy is there to tell. A file read is
+    // the old file only while the name still holds it after the read. A read
+    // that fails proves nothing: tried again, then `unread`.
+    enum class verdict { old, another, unconfirmed, unread };
+    verdict judgeOldFile(const QString &path);
+    verdict judgeOnce(const QString &path, QString &reason);
+    // Notes, for the log to tell, a file under the old file's name that is not
+    // known to be the old file: it stays.
+    void keepOtherFile(verdict found);
     // Whether `copy`, not a link, holds the bytes of `input`: a stock copy
     // found under its dated name is this filing's then (its date proves
-    // nothing, as a share may not keep the date a program sets), and a file
-    // under the old file's name is the one inspected.
-    static bool isCopyOf(const QString &copy, const QString &input);
+    // nothing, as a share may not keep the date a program sets).
+    bool isCopyOf(const QString &copy, const QString &input);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.
     // When `resuming`, a move found made is not made again.

@@ -465,6 +465,55 @@ TEST_F(filingRecovery, aResumedFilingEndsFinishedOrToldOfWhateverTheShareDid)
     }
 }
 
+// Killed after the new version, of the old one's size and date, replaced the
+// old file, on a share whose file numbers do not last (sshfs): only the bytes
+// of the inspected copy can tell which of the two is under the old name, and
+// at the restart that copy cannot be read. The filing is neither finished nor
+// given up: the folder is held, told once, nothing moves, and once the copy
+// reads again the next pass finishes the filing.
+TEST_F(filingRecovery, aRestartThatCannotReadWhichVersionIsUnderTheOldNameHoldsTheFolder)
+{
+    jobRef job = filingJob();
+    const runFiling::filingNames names = killedFiling(job);
+    bothStockCopies(names);
+    const QString old = path(QStringLiteral("W/旧版/doc.pdf"));
+    const QDateTime modified = QFileInfo(old).lastModified();
+    ASSERT_TRUE(QFile::remove(old));
+    ASSERT_TRUE(QFile::rename(workFolder(QStringLiteral("新版/doc.pdf")), old));
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    editRecord([](QJsonObject &record) {
+        QJsonObject identity = record.value(QStringLiteral("oldFile")).toObject();
+        identity.insert(QStringLiteral("numbered"), false);
+        record.insert(QStringLiteral("oldFile"), identity);
+    });
+    // The copy cannot be opened: a link in its place, which the filing never reads through.
+    const QString copy = workFolder(QStringLiteral("旧版/doc.pdf"));
+    ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral(".aside")));
+    ASSERT_TRUE(QFile::link(copy + QStringLiteral(".aside"), copy));
+    const QString held = QStringLiteral("中断されたファイリングを完了も取り消しも出来ないため、この監視フォルダを処理しません");
+    for (int passes = 0; passes < 2; ++passes) {
+        pass();
+        EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
+        EXPECT_EQ(logMessages().filter(held).size(), 1) << logMessages().join(u'\n').toStdString();
+        EXPECT_EQ(inspectedEntries(), 0);
+        EXPECT_TRUE(QFileInfo::exists(recordFile()));
+        EXPECT_TRUE(runner->engines.empty()) << "the pair was inspected again";
+    }
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::rename(copy + QStringLiteral(".aside"), copy));
+    pass();
+    EXPECT_EQ(inspectedEntries(), 1) << logMessages().join(u'\n').toStdString();
+    EXPECT_EQ(filesBelow(QStringLiteral("W/旧版")), QStringList{"doc.pdf"});
+    EXPECT_EQ(read(QStringLiteral("W/旧版/doc.pdf")), "new version");
+    EXPECT_EQ(filesBelow(QStringLiteral("stock")).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(recordFile()));
+    EXPECT_TRUE(runner->engines.empty());
+}
+
 // The operator puts the next old version into "旧版" under the old file's
 // name while the pair is inspected. The filing removes only the file the
 // inspection copied: the operator's file stays, told of in red, and a replace

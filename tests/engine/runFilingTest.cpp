@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <limits>
 #include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,14 @@ public:
     QString failKind;
     int failAt = 0;
     bool killing = false;
+
+    // Reads: every file opened for reading is counted; the first `failReads`
+    // opens of `failReadsOf` fail with EIO; `whileOpen` runs once a file is
+    // open, before anything of it is read.
+    std::map<QString, int> opened;
+    QString failReadsOf;
+    int failReads = 0;
+    std::function<void(const QString &)> whileOpen;
 
     void arm(const QString &kind, int at, bool kill = false)
     {
@@ -60,6 +71,19 @@ protected:
     bool makeFolder(const QString &path) override
     {
         return !fails(QStringLiteral("folder")) && runFiling::makeFolder(path);
+    }
+    int openForReading(const QString &path) override
+    {
+        ++opened[path];
+        if (path == failReadsOf && failReads > 0) {
+            --failReads;
+            errno = EIO;
+            return -1;
+        }
+        const int descriptor = runFiling::openForReading(path);
+        if (descriptor >= 0 && whileOpen)
+            whileOpen(path);
+        return descriptor;
     }
 
 private:
@@ -129,6 +153,11 @@ protected:
         filing.error = 0;
         filing.oldFileSeen = fileIdentity();
         filing.oldFileKept = runFiling::keptFile::none;
+        filing.keptReason.clear();
+        filing.opened.clear();
+        filing.failReadsOf.clear();
+        filing.failReads = 0;
+        filing.whileOpen = nullptr;
     }
 
     // Empties the folders and disarms the filing, for a table's next row.
@@ -998,6 +1027,201 @@ TEST_F(runFilingTest, VersionsOfOneSizeAndDateAreToldApartByTheirBytes)
             EXPECT_FALSE(QFileInfo(file).fileName().startsWith(u'.')) << file.toStdString();
         clearRow();
     }
+}
+
+// Where the file system keeps file numbers and change times for good (a local
+// disk, NFS, SMB), the identity taken as the inspection copied the old file
+// tells it from any other without a read. The bytes are read only where the
+// numbers cannot tell: a share mounted again (another device), a record
+// without the change time (an earlier version, or a FUSE mount that numbers
+// files by name), or the same file changed since.
+TEST_F(runFilingTest, TheOldFileIsToldByItsNumbersWithoutAReadWhereTheyLast)
+{
+    enum class since { nothing, remounted, noLastingNumbers, rightsChanged, writtenInPlaceDatedBack, savedOver };
+    struct row {
+        const char *what;
+        bool sameName, update;
+        since happened;
+        bool read;            // the old file in "旧版" read by the filing
+        runFiling::keptFile kept;
+    };
+    using kept = runFiling::keptFile;
+    const row rows[] = {
+        {"one name, move off", true, false, since::nothing, false, kept::none},
+        {"names differ, moved into 旧版", false, true, since::nothing, false, kept::none},
+        {"one name, moved into 旧版", true, true, since::nothing, false, kept::none},
+        {"the share mounted again", true, false, since::remounted, true, kept::none},
+        {"numbers that do not last, moved", true, true, since::noLastingNumbers, true, kept::none},
+        {"its rights changed since", true, false, since::rightsChanged, true, kept::none},
+        {"written in place, of its size and date", true, false, since::writtenInPlaceDatedBack, true, kept::another},
+        {"saved over, of its size and date, moved", true, true, since::savedOver, false, kept::another},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString oldName = startRow(r.sameName);
+        const QString old = inOld(oldName);
+        flags(false, false, r.update);
+        filing.oldFileSeen = fileIdentity::of(old);
+        ASSERT_TRUE(filing.oldFileSeen.numbered) << "the test's folder keeps no lasting file numbers";
+        switch (r.happened) {
+        case since::nothing:
+            break;
+        case since::remounted:
+            filing.oldFileSeen.device += 1;
+            break;
+        case since::noLastingNumbers:
+            filing.oldFileSeen.numbered = false;
+            break;
+        case since::rightsChanged:
+            ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0600), 0);
+            break;
+        case since::writtenInPlaceDatedBack:
+            write(old, "opr", oldModified);
+            break;
+        case since::savedOver:
+            // Written under a name of its own, then renamed over the old name.
+            write(old + QStringLiteral(".tmp"), "opr", oldModified);
+            ASSERT_EQ(::rename(QFile::encodeName(old + QStringLiteral(".tmp")).constData(),
+                               QFile::encodeName(old).constData()),
+                      0);
+            break;
+        }
+        const bool other = r.kept != kept::none;
+        EXPECT_EQ(filing.adjustLater(watch()), !(other && r.update && r.sameName)) << filing.error;
+        EXPECT_EQ(filing.oldFileKept, r.kept);
+        EXPECT_EQ(filing.opened[old] > 0, r.read) << filing.opened[old] << " opens";
+        if (other) {
+            EXPECT_EQ(read(old), "opr");
+        } else {
+            EXPECT_EQ(read(old), r.update && r.sameName ? "new" : "<missing>");
+        }
+        clearRow();
+    }
+}
+
+// Where the bytes decide, a file saved over the old name once the filing has
+// opened the old file is not the file read: it stays, told of, and a replace
+// that would overwrite it is refused, whether or not it is of the old one's
+// size and date.
+TEST_F(runFilingTest, AFileSavedOverTheOldNameWhileTheFilingReadsTheOldFileIsKept)
+{
+    struct row {
+        const char *what;
+        bool sameName, update;
+        bool alike;   // the operator's file of the old one's size and date
+    };
+    const row rows[] = {
+        {"one name, move off", true, false, false},
+        {"one name, move off, of its size and date", true, false, true},
+        {"names differ, moved into 旧版, of its size and date", false, true, true},
+        {"one name, moved into 旧版", true, true, false},
+        {"one name, moved into 旧版, of its size and date", true, true, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString oldName = startRow(r.sameName);
+        const QString old = inOld(oldName);
+        flags(false, false, r.update);
+        // A FUSE mount: the numbers do not tell, the bytes are read.
+        filing.oldFileSeen = fileIdentity::of(old);
+        filing.oldFileSeen.numbered = false;
+        const QByteArray operators = r.alike ? "opr" : "the operator's";
+        bool swapped = false;
+        filing.whileOpen = [&](const QString &path) {
+            if (path != old || swapped)
+                return;
+            // Written under a name of its own, then renamed over the old name.
+            const QString temporary = path + QStringLiteral(".tmp");
+            write(temporary, operators, r.alike ? oldModified : newModified);
+            swapped = QFile::remove(old) && QFile::rename(temporary, old);
+        };
+        const bool refused = r.update && r.sameName;
+        EXPECT_EQ(filing.adjustLater(watch()), !refused) << filing.error;
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(filing.error, refused ? 8 : 0);
+        EXPECT_EQ(filing.oldFileKept, runFiling::keptFile::another);
+        EXPECT_EQ(read(old), operators);
+        EXPECT_EQ(read(filing.newInput), r.update && !refused ? "<missing>" : "new");
+        clearRow();
+    }
+}
+
+// A read that fails (a share's passing fault, a file another client holds)
+// proves nothing: it is tried again, and a file that still cannot be read is
+// kept and told of as unconfirmed, never taken for another nor removed or
+// replaced.
+TEST_F(runFilingTest, AReadThatFailsNeverCallsTheFileAnother)
+{
+    struct row {
+        const char *what;
+        bool sameName, update;
+        bool failCopy;    // the inspected copy fails, not the file in "旧版"
+        int failures;
+        bool confirmed;   // read on a later try: removed or replaced
+    };
+    const row rows[] = {
+        {"one name, move off, the first open fails", true, false, false, 1, true},
+        {"one name, moved, the first two opens fail", true, true, false, 2, true},
+        {"one name, move off, every open fails", true, false, false, 99, false},
+        {"names differ, moved, every open fails", false, true, false, 99, false},
+        {"one name, moved, every open fails", true, true, false, 99, false},
+        {"one name, move off, the inspected copy cannot be read", true, false, true, 99, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString oldName = startRow(r.sameName);
+        const QString old = inOld(oldName);
+        flags(false, false, r.update);
+        filing.oldFileSeen = fileIdentity::of(old);
+        filing.oldFileSeen.numbered = false;
+        filing.failReadsOf = r.failCopy ? filing.oldInput : old;
+        filing.failReads = r.failures;
+        const bool refused = !r.confirmed && r.update && r.sameName;
+        EXPECT_EQ(filing.adjustLater(watch()), !refused) << filing.error;
+        EXPECT_EQ(filing.error, refused ? 8 : 0);
+        if (r.confirmed) {
+            EXPECT_EQ(filing.oldFileKept, runFiling::keptFile::none);
+            EXPECT_EQ(filing.opened[filing.failReadsOf], r.failures + 1);
+            EXPECT_EQ(read(old), r.update ? "new" : "<missing>");
+        } else {
+            EXPECT_EQ(filing.oldFileKept, runFiling::keptFile::unread);
+            EXPECT_FALSE(filing.keptReason.isEmpty());
+            EXPECT_EQ(filing.opened[filing.failReadsOf], 3) << "tried other than three times";
+            EXPECT_EQ(read(old), "old");
+            EXPECT_EQ(read(filing.newInput), r.update && !refused ? "<missing>" : "new");
+        }
+        clearRow();
+    }
+}
+
+// Killed after the new version of the old one's size and date replaced the
+// old file, on a share whose numbers do not tell: a resumed filing that cannot
+// read whether the file there is the old one or the new version neither
+// finishes nor takes anything back, and touches nothing.
+TEST_F(runFilingTest, AResumedFilingThatCannotReadTheFileUnderTheOldNameLeavesEverything)
+{
+    startRow(true);
+    flags(false, false, true);
+    write(filing.newInput, "new", oldModified);
+    filing.oldFileSeen = fileIdentity::of(inOld(QStringLiteral("A123_v2.pdf")));
+    filing.oldFileSeen.numbered = false;
+    // Killed after the replace, before the filing was marked done.
+    ASSERT_TRUE(filing.adjustLater(watch())) << filing.error;
+    ASSERT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+    const QStringList before = allFiles();
+    failingFiling again;
+    takeOver(again);
+    again.failReadsOf = inOld(QStringLiteral("A123_v2.pdf"));
+    again.failReads = 99;
+    EXPECT_FALSE(again.resume(watch()));
+    EXPECT_EQ(again.oldFileKept, runFiling::keptFile::unread);
+    EXPECT_EQ(allFiles(), before);
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
+    // Readable again, the next try finishes it.
+    failingFiling later;
+    takeOver(later);
+    EXPECT_TRUE(later.resume(watch())) << later.error;
+    EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
 }
 
 TEST_F(runFilingTest, NamesOfTheLongestLegalLengthAreFiled)
