@@ -7,6 +7,7 @@
 #include "app/serverHome.h"
 #include "app/sshfsExport.h"
 #include "automation/watchMessages.h"
+#include "engine/tiffFixture.h"
 #include "support/xDesktop.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -453,6 +455,95 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
 INSTANTIATE_TEST_SUITE_P(killed, serverRemountedShare, ::testing::ValuesIn(removalLayouts),
                          [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
 
+// The watch folder W on an sshfs mount of a folder of the test's own: a FUSE
+// mount, whose file numbers do not last, so that the filing reads the bytes.
+struct sharedWatchFolder {
+    QTemporaryDir area;
+    QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
+    QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
+    sshfsExport share{QDir(area.path()).filePath(QStringLiteral("ssh")), exported};
+    QString unusable;   // why the share cannot be had here, or what failed
+
+    sharedWatchFolder(bool wanted = true)
+    {
+        if (!wanted)
+            return;
+        QDir().mkpath(exported + QStringLiteral("/W/旧版"));
+        QDir().mkpath(exported + QStringLiteral("/W/新版"));
+        unusable = !share.skipReason().isEmpty() ? share.skipReason()
+                   : !share.failure().isEmpty()  ? share.failure()
+                                                 : share.mount(mountPoint);
+    }
+    QString watch() const { return mountPoint + QStringLiteral("/W"); }
+    QString file(const QString &name) const { return QDir(area.path()).filePath(name); }
+};
+
+// The old file, of the operator's next version put under its name during the
+// pair, is kept whole: the filing removes only the file inspected and says so
+// in red, the pair logged once; a replace that would overwrite it is taken
+// back, the new version going to "エラー", the red entry before its error.
+void expectTheOperatorsFileKept(desktop &d, const serverHome &home, const configRef &config, const QString &watch,
+                                const layoutCase &layout, const QByteArray &operators, const QByteArray &changed)
+{
+    const QString oldName = QString::fromUtf8(layout.oldName), newName = QString::fromUtf8(layout.newName);
+    const bool filed = !layout.update || oldName != newName;
+    const QString base = QFileInfo(newName).completeBaseName();
+    const QString inspected = QStringLiteral("週刊誌 [") + base + QStringLiteral("] 検版完了");
+    const auto ended = [&] {
+        const QStringList entries = loggedEntries(home, config);
+        return filed ? entries.contains(inspected) : !entries.filter(QStringLiteral("error 週刊誌 [") + base).isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << loggedEntries(home, config).join(u'\n').toStdString();
+    // A further pass changes nothing.
+    QTest::qWait(9000);
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    EXPECT_EQ(readAll(watch + QStringLiteral("/旧版/") + oldName), operators) << "the operator's file was not kept whole";
+    const QStringList entries = loggedEntries(home, config);
+    SCOPED_TRACE(entries.join(u'\n').toStdString());
+    const QStringList errors = entries.filter(QStringLiteral("error"));
+    if (filed) {
+        EXPECT_EQ(entries.count(inspected), 1);
+        const QString kept = QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") +
+                             (layout.update ? watchMessages::oldFileOtherBeside(newName) : watchMessages::oldFileOther);
+        EXPECT_EQ(errors, QStringList{kept});
+        if (layout.update) {
+            EXPECT_EQ(readAll(watch + QStringLiteral("/旧版/") + newName), changed);
+        }
+    } else {
+        // Why the new version is in "エラー", and its error.
+        EXPECT_EQ(entries.filter(QStringLiteral("検版完了")).size(), 0);
+        ASSERT_EQ(errors.size(), 2);
+        EXPECT_EQ(errors[0], QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") + watchMessages::oldFileOther);
+        EXPECT_TRUE(errors[1].startsWith(QStringLiteral("error 週刊誌 [") + base + QStringLiteral("] "))) << errors[1].toStdString();
+        EXPECT_EQ(readAll(watch + QStringLiteral("/エラー/") + newName), changed);
+    }
+    EXPECT_EQ(filesBelow(watch + QStringLiteral("/旧版")).size(), filed && layout.update ? 2 : 1)
+        << filesBelow(watch + QStringLiteral("/旧版")).join(u' ').toStdString();
+    EXPECT_TRUE(filesIn(watch + QStringLiteral("/新版")).isEmpty());
+    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{base + QStringLiteral(".tif")});
+    EXPECT_TRUE(filesBelow(watch + QStringLiteral("/._TEMP")).filter(QStringLiteral(".filing")).isEmpty());
+}
+
+// An uncompressed RGB picture, white with a black square at `left`: pictures
+// of one size are files of one size whatever their pixels.
+QByteArray uncompressedPicture(const QString &folder, uint32_t left)
+{
+    tiffFixture picture;
+    picture.width = 160;
+    picture.height = 120;
+    picture.xResolution = 72;
+    picture.uncompressed = true;
+    picture.rowsPerStrip = picture.height;
+    picture.data.assign(picture.rowBytes() * picture.height, 0xff);
+    for (uint32_t y = 40; y < 80; ++y)
+        for (uint32_t x = left; x < left + 40; ++x)
+            for (int sample = 0; sample < 3; ++sample)
+                picture.data[y * picture.rowBytes() + x * 3 + sample] = 0;
+    const QString file = QDir(folder).filePath(QStringLiteral("picture.tif"));
+    QFile::remove(file);
+    return picture.write(file) ? readAll(file) : QByteArray();
+}
+
 // The operator puts the next old version into "旧版" under the old file's name
 // while the server saves the result of the pair, long after the old file was
 // copied for the inspection. The filing removes only the file inspected: the
@@ -461,13 +552,20 @@ INSTANTIATE_TEST_SUITE_P(killed, serverRemountedShare, ::testing::ValuesIn(remov
 // "エラー" with its error.
 struct duringSaveCase {
     layoutCase layout;
-    bool filed;
     bool alike = false;   // the operator's file of the old one's size and date, with other bytes
+    bool pictures = false;   // uncompressed TIFFs of one size, the operator's of other pixels
+    bool onShare = false;    // the watch folder on sshfs
 };
+
+std::string nameOf(const duringSaveCase &c)
+{
+    return std::string(c.layout.what) + (c.alike ? "OfTheOldOnesSizeAndDate" : "") +
+           (c.pictures ? "UncompressedPictures" : "") + (c.onShare ? "OnSshfs" : "");
+}
 
 void PrintTo(const duringSaveCase &c, std::ostream *out)
 {
-    *out << c.layout.what << (c.alike ? "OfTheOldOnesSizeAndDate" : "");
+    *out << nameOf(c);
 }
 
 // The file's modification time set to `other`'s, to the nanosecond.
@@ -486,6 +584,10 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
 {
     const duringSaveCase &c = GetParam();
     const QString oldName = QString::fromUtf8(c.layout.oldName), newName = QString::fromUtf8(c.layout.newName);
+    sharedWatchFolder shared(c.onShare);
+    if (c.onShare && !shared.share.skipReason().isEmpty())
+        GTEST_SKIP() << shared.share.skipReason().toStdString();
+    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
     QTemporaryDir markers;
     const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
     const QString release = QDir(markers.path()).filePath(QStringLiteral("release"));
@@ -495,17 +597,22 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
     if (!d.missing.isEmpty())
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
+    const QString watch = c.onShare ? shared.watch() : home.path(QStringLiteral("W"));
     const configRef config = watchingByHand();
-    ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), c.layout.update)}, config));
-    const QString laterOld = home.path(QStringLiteral("W/旧版/") + oldName);
-    const QByteArray inspectedOld = c.alike ? document(" 0 0 1 0 k 30 30 10 10 re f") : document("");
-    const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, watch, c.layout.update)}, config));
+    const QString laterOld = watch + QStringLiteral("/旧版/") + oldName;
+    const QByteArray inspectedOld = c.pictures ? uncompressedPicture(markers.path(), 20)
+                                    : c.alike  ? document(" 0 0 1 0 k 30 30 10 10 re f")
+                                               : document("");
+    const QByteArray operators =
+        c.pictures ? uncompressedPicture(markers.path(), 60) : document(" 0 1 0 0 k 30 30 10 10 re f");
     ASSERT_EQ(inspectedOld.size() == operators.size(), c.alike);
     ASSERT_TRUE(writeDatedBack(laterOld, inspectedOld));
     const QString stamp = home.path(QStringLiteral("stamp"));
     ASSERT_TRUE(writeAll(stamp, QByteArray()) && datedAs(stamp, laterOld));
-    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/") + newName), changed));
+    const QByteArray changed =
+        c.pictures ? uncompressedPicture(markers.path(), 100) : document(" 1 0 0 0 k 70 50 20 20 re f");
+    ASSERT_TRUE(writeAll(watch + QStringLiteral("/新版/") + newName, changed));
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
@@ -513,61 +620,176 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
     ASSERT_TRUE(writeAll(laterOld, operators));
     if (c.alike) {
         ASSERT_TRUE(datedAs(laterOld, stamp));
+        ASSERT_TRUE(QFileInfo(laterOld).lastModified() == QFileInfo(stamp).lastModified());
     }
     ASSERT_TRUE(writeAll(release, "go"));
-
-    const QString base = QFileInfo(newName).completeBaseName();
-    const QString inspected = QStringLiteral("週刊誌 [") + base + QStringLiteral("] 検版完了");
-    const auto ended = [&] {
-        const QStringList entries = loggedEntries(home, config);
-        return c.filed ? entries.contains(inspected) : !entries.filter(QStringLiteral("error 週刊誌 [") + base).isEmpty();
-    };
-    EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << loggedEntries(home, config).join(u'\n').toStdString();
-    // A further pass changes nothing.
-    QTest::qWait(9000);
-    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
-    EXPECT_EQ(readAll(laterOld), operators) << "the operator's file was not kept whole";
-    const QStringList entries = loggedEntries(home, config);
-    SCOPED_TRACE(entries.join(u'\n').toStdString());
-    const QStringList errors = entries.filter(QStringLiteral("error"));
-    if (c.filed) {
-        EXPECT_EQ(entries.count(inspected), 1);
-        const QString kept = QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") +
-                             (c.layout.update ? watchMessages::oldFileOtherBeside(newName) : watchMessages::oldFileOther);
-        EXPECT_EQ(errors, QStringList{kept});
-        if (c.layout.update) {
-            EXPECT_EQ(readAll(home.path(QStringLiteral("W/旧版/") + newName)), changed);
-        }
-    } else {
-        // Why the new version is in "エラー", and its error.
-        EXPECT_EQ(entries.filter(QStringLiteral("検版完了")).size(), 0);
-        ASSERT_EQ(errors.size(), 2);
-        EXPECT_EQ(errors[0], QStringLiteral("error 週刊誌 [") + oldName + QStringLiteral("] ") + watchMessages::oldFileOther);
-        EXPECT_TRUE(errors[1].startsWith(QStringLiteral("error 週刊誌 [") + base + QStringLiteral("] "))) << errors[1].toStdString();
-        EXPECT_EQ(readAll(home.path(QStringLiteral("W/エラー/") + newName)), changed);
-    }
-    EXPECT_EQ(filesBelow(home.path(QStringLiteral("W/旧版"))).size(), c.filed && c.layout.update ? 2 : 1)
-        << filesBelow(home.path(QStringLiteral("W/旧版"))).join(u' ').toStdString();
-    EXPECT_TRUE(filesIn(home.path(QStringLiteral("W/新版"))).isEmpty());
-    EXPECT_EQ(filesIn(home.path(QStringLiteral("save"))), QStringList{base + QStringLiteral(".tif")});
-    EXPECT_TRUE(filesBelow(home.path(QStringLiteral("W/._TEMP"))).filter(QStringLiteral(".filing")).isEmpty());
+    expectTheOperatorsFileKept(d, home, config, watch, c.layout, operators, changed);
 }
 
 const layoutCase oneNameMoved = {"oneNameMoved", true, "doc.pdf", "doc.pdf"};
+const layoutCase oneNameMovedPictures = {"oneNameMoved", true, "doc.tif", "doc.tif"};
 
 const duringSaveCase duringSaveCases[] = {
+    {removalLayouts[0]},
+    {removalLayouts[1]},
+    {oneNameMoved},
     {removalLayouts[0], true},
     {removalLayouts[1], true},
-    {oneNameMoved, false},
-    {removalLayouts[0], true, true},
-    {removalLayouts[1], true, true},
-    {oneNameMoved, false, true},
+    {oneNameMoved, true},
+    {oneNameMovedPictures, true, true},
+    {oneNameMovedPictures, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(saving, serverOldVersionDuringSave, ::testing::ValuesIn(duringSaveCases),
-                         [](const ::testing::TestParamInfo<duringSaveCase> &info) {
-                             return std::string(info.param.layout.what) + (info.param.alike ? "OfTheOldOnesSizeAndDate" : "");
-                         });
+                         [](const ::testing::TestParamInfo<duringSaveCase> &info) { return nameOf(info.param); });
+
+// A job on `watch` of the layout, the old version dated back in "旧版" and the
+// new one in "新版": the new version's bytes.
+QByteArray layPair(const serverHome &home, const configRef &config, const QString &watch, const layoutCase &c)
+{
+    EXPECT_TRUE(home.writeSettings({pairingJob(home, watch, c.update)}, config));
+    EXPECT_TRUE(writeDatedBack(watch + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName), document("")));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    EXPECT_TRUE(writeAll(watch + QStringLiteral("/新版/") + QString::fromUtf8(c.newName), changed));
+    return changed;
+}
+
+// The three layouts of a filing that removes or replaces the old file.
+const layoutCase everyLayout[] = {removalLayouts[0], removalLayouts[1], oneNameMoved};
+
+// On sshfs the filing reads the old file and its inspected copy to tell the
+// old file from another. The operator's next old version, written under a
+// name of its own, is renamed over the old name once the filing has opened
+// the old file: what the filing read is no longer under the name, so it is
+// kept whole and told of, and a replace is refused.
+class serverOldFileSwappedWhileRead : public stalledServer<layoutCase> {};
+
+TEST_P(serverOldFileSwappedWhileRead, theOperatorsFileIsKeptWhole)
+{
+    const layoutCase &c = GetParam();
+    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
+    sharedWatchFolder shared;
+    if (!shared.share.skipReason().isEmpty())
+        GTEST_SKIP() << shared.share.skipReason().toStdString();
+    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+    const QString marker = shared.file(QStringLiteral("stalled")), release = shared.file(QStringLiteral("release"));
+    // The first open for reading is the inspection's copy; the second, the filing's.
+    stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
+    stallAfter(1);
+    qputenv("STALL_TEST_RELEASE", QFile::encodeName(release));
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    const QByteArray changed = layPair(home, config, shared.watch(), c);
+    const QString oldFile = shared.watch() + QStringLiteral("/旧版/") + oldName;
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
+        << "the filing never read the old file:\n" << d.serverSaid().toStdString();
+    const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
+    const QString temporary = shared.mountPoint + QStringLiteral("/next.pdf");
+    ASSERT_TRUE(writeAll(temporary, operators));
+    ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(oldFile).constData()), 0);
+    ASSERT_TRUE(writeAll(release, "go"));
+    expectTheOperatorsFileKept(d, home, config, shared.watch(), c, operators, changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(reading, serverOldFileSwappedWhileRead, ::testing::ValuesIn(everyLayout),
+                         [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
+
+// On sshfs the filing's first open of the old file fails with EIO, as on a
+// share's passing fault. A failed read proves nothing: no entry calls the file
+// another, and the file read and confirmed on the next try is removed or
+// replaced as the job says.
+class serverOldFileReadFailsOnce : public stalledServer<layoutCase> {};
+
+TEST_P(serverOldFileReadFailsOnce, theOldFileIsConfirmedOnTheNextTryAndFiled)
+{
+    const layoutCase &c = GetParam();
+    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
+    sharedWatchFolder shared;
+    if (!shared.share.skipReason().isEmpty())
+        GTEST_SKIP() << shared.share.skipReason().toStdString();
+    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+    const QString marker = shared.file(QStringLiteral("failed"));
+    stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
+    stallAfter(1);
+    qputenv("STALL_TEST_FAIL", QByteArray::number(EIO));
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    const QByteArray changed = layPair(home, config, shared.watch(), c);
+    const QString oldFolder = shared.watch() + QStringLiteral("/旧版");
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    const QString inspected = QStringLiteral("週刊誌 [") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(home, config).contains(inspected); }, 60000))
+        << loggedEntries(home, config).join(u'\n').toStdString();
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "the filing's open of the old file never failed";
+    const QStringList entries = loggedEntries(home, config);
+    EXPECT_EQ(entries.count(inspected), 1) << entries.join(u'\n').toStdString();
+    EXPECT_EQ(entries.filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    EXPECT_EQ(filesBelow(oldFolder), c.update ? QStringList{newName} : QStringList{})
+        << filesBelow(oldFolder).join(u' ').toStdString();
+    if (c.update) {
+        EXPECT_EQ(readAll(oldFolder + u'/' + newName), changed);
+    }
+    EXPECT_FALSE(QFileInfo::exists(shared.watch() + QStringLiteral("/エラー")));
+}
+
+const layoutCase removalAndReplace[] = {removalLayouts[0], oneNameMoved};
+
+INSTANTIATE_TEST_SUITE_P(reading, serverOldFileReadFailsOnce, ::testing::ValuesIn(removalAndReplace),
+                         [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
+
+// On a local disk the file number and change time taken as the inspection
+// copied the old file tell it at the filing: over the whole pass the old file
+// in "旧版" is read once, by the inspection's copy, and never again.
+class serverOldFileReads : public stalledServer<layoutCase> {};
+
+TEST_P(serverOldFileReads, atMostAQuarterMoreThanItsSizeOverAPass)
+{
+    const layoutCase &c = GetParam();
+    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
+    QTemporaryDir markers;
+    const QString counted = QDir(markers.path()).filePath(QStringLiteral("reads"));
+    qputenv("LD_PRELOAD", QByteArray(STALL_PRELOAD));
+    qputenv("STALL_TEST_COUNT", QFile::encodeName(QStringLiteral("*/W/旧版/") + oldName));
+    qputenv("STALL_TEST_COUNT_FILE", QFile::encodeName(counted));
+    desktop d;
+    if (!d.missing.isEmpty())
+        GTEST_SKIP() << d.missing.toStdString();
+    const serverHome home(d.homePath());
+    const configRef config = watchingByHand();
+    ASSERT_TRUE(home.writeSettings({pairingJob(home, home.path(QStringLiteral("W")), c.update)}, config));
+    const QByteArray original = document("", 3);
+    ASSERT_TRUE(writeDatedBack(home.path(QStringLiteral("W/旧版/") + oldName), original));
+    ASSERT_TRUE(writeAll(home.path(QStringLiteral("W/新版/") + newName), document(" 1 0 0 0 k 70 50 20 20 re f", 3)));
+
+    ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
+    const QString inspected = QStringLiteral("週刊誌 [") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loggedEntries(home, config).contains(inspected); }, 60000))
+        << loggedEntries(home, config).join(u'\n').toStdString();
+    ASSERT_TRUE(d.endServer()) << d.serverSaid().toStdString();
+    EXPECT_EQ(loggedEntries(home, config).filter(QStringLiteral("error")).join(u'\n').toStdString(), "");
+    const QList<QByteArray> figures = readAll(counted).simplified().split(' ');
+    ASSERT_EQ(figures.size(), 2) << "nothing of the old file was read";
+    const qint64 opens = figures[0].toLongLong(), bytes = figures[1].toLongLong();
+    RecordProperty("opens", int(opens));
+    RecordProperty("bytesRead", int(bytes));
+    RecordProperty("size", int(original.size()));
+    EXPECT_GE(bytes, original.size()) << "the inspection's copy was not counted";
+    EXPECT_LE(bytes * 4, original.size() * 5) << bytes << " bytes read of a file of " << original.size() << " in "
+                                              << opens << " opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(localDisk, serverOldFileReads, ::testing::ValuesIn(everyLayout),
+                         [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
 
 // Where a server test's kill comes: the first call of a kind on a path below
 // the test's home folder, after `skip` such calls.

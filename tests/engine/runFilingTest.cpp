@@ -198,6 +198,17 @@ protected:
         return QStringLiteral("A123_v2.pdf");
     }
 
+    // A row as on a FUSE mount (sshfs), whose file numbers do not last: the
+    // old file's identity taken now, its bytes to tell it. The old file's path.
+    QString startReadingRow(bool sameName, bool update)
+    {
+        const QString old = inOld(startRow(sameName));
+        flags(false, false, update);
+        filing.oldFileSeen = fileIdentity::of(old);
+        filing.oldFileSeen.numbered = false;
+        return old;
+    }
+
     // A filing of the same inputs with the names `filing` chose, as a restart reads them from its record.
     void takeOver(runFiling &again) const
     {
@@ -1102,38 +1113,36 @@ TEST_F(runFilingTest, TheOldFileIsToldByItsNumbersWithoutAReadWhereTheyLast)
 // Where the bytes decide, a file saved over the old name once the filing has
 // opened the old file is not the file read: it stays, told of, and a replace
 // that would overwrite it is refused, whether or not it is of the old one's
-// size and date.
+// size and date, and whether it comes as the old file is opened or while it
+// is read (as the inspected copy is opened, after the open file was looked at).
 TEST_F(runFilingTest, AFileSavedOverTheOldNameWhileTheFilingReadsTheOldFileIsKept)
 {
     struct row {
         const char *what;
         bool sameName, update;
-        bool alike;   // the operator's file of the old one's size and date
+        bool alike;        // the operator's file of the old one's size and date
+        bool duringRead;   // false: as the old file is opened
     };
     const row rows[] = {
-        {"one name, move off", true, false, false},
-        {"one name, move off, of its size and date", true, false, true},
-        {"names differ, moved into 旧版, of its size and date", false, true, true},
-        {"one name, moved into 旧版", true, true, false},
-        {"one name, moved into 旧版, of its size and date", true, true, true},
+        {"one name, move off, as it is opened", true, false, false, false},
+        {"one name, move off, of its size and date, as it is read", true, false, true, true},
+        {"names differ, moved into 旧版, of its size and date, as it is read", false, true, true, true},
+        {"one name, moved into 旧版, as it is opened", true, true, false, false},
+        {"one name, moved into 旧版, as it is read", true, true, false, true},
+        {"one name, moved into 旧版, of its size and date, as it is read", true, true, true, true},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        const QString oldName = startRow(r.sameName);
-        const QString old = inOld(oldName);
-        flags(false, false, r.update);
-        // A FUSE mount: the numbers do not tell, the bytes are read.
-        filing.oldFileSeen = fileIdentity::of(old);
-        filing.oldFileSeen.numbered = false;
+        const QString old = startReadingRow(r.sameName, r.update);
         const QByteArray operators = r.alike ? "opr" : "the operator's";
         bool swapped = false;
         filing.whileOpen = [&](const QString &path) {
-            if (path != old || swapped)
+            if (path != (r.duringRead ? filing.oldInput : old) || swapped)
                 return;
             // Written under a name of its own, then renamed over the old name.
-            const QString temporary = path + QStringLiteral(".tmp");
+            const QString temporary = old + QStringLiteral(".tmp");
             write(temporary, operators, r.alike ? oldModified : newModified);
-            swapped = QFile::remove(old) && QFile::rename(temporary, old);
+            swapped = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(old).constData()) == 0;
         };
         const bool refused = r.update && r.sameName;
         EXPECT_EQ(filing.adjustLater(watch()), !refused) << filing.error;
@@ -1169,11 +1178,7 @@ TEST_F(runFilingTest, AReadThatFailsNeverCallsTheFileAnother)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        const QString oldName = startRow(r.sameName);
-        const QString old = inOld(oldName);
-        flags(false, false, r.update);
-        filing.oldFileSeen = fileIdentity::of(old);
-        filing.oldFileSeen.numbered = false;
+        const QString old = startReadingRow(r.sameName, r.update);
         filing.failReadsOf = r.failCopy ? filing.oldInput : old;
         filing.failReads = r.failures;
         const bool refused = !r.confirmed && r.update && r.sameName;
@@ -1200,11 +1205,8 @@ TEST_F(runFilingTest, AReadThatFailsNeverCallsTheFileAnother)
 // finishes nor takes anything back, and touches nothing.
 TEST_F(runFilingTest, AResumedFilingThatCannotReadTheFileUnderTheOldNameLeavesEverything)
 {
-    startRow(true);
-    flags(false, false, true);
+    startReadingRow(true, true);
     write(filing.newInput, "new", oldModified);
-    filing.oldFileSeen = fileIdentity::of(inOld(QStringLiteral("A123_v2.pdf")));
-    filing.oldFileSeen.numbered = false;
     // Killed after the replace, before the filing was marked done.
     ASSERT_TRUE(filing.adjustLater(watch())) << filing.error;
     ASSERT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");

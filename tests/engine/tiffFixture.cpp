@@ -22,7 +22,7 @@ bool tiffFixture::write(const QString &path) const
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planar);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(uncompressed ? COMPRESSION_NONE : COMPRESSION_LZW));
     if (photometric == PHOTOMETRIC_PALETTE) {
         std::vector<uint16_t> map(size_t(1) << bits, 0);
         TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());

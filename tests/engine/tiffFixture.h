@@ -17,6 +17,7 @@ struct tiffFixture {
     uint16_t extraSamples = 0;
     uint16_t inkSet = 0;          // 0: tag not written
     bool tiled = false;
+    bool uncompressed = false;    // the pixels stored as they are: pictures of one size are files of one size
     bool headerOnly = false;      // declares the size, writes a strip of one byte that decodes to nothing
     bool uncompressedStrip = false; // with headerOnly: that byte stored uncompressed, short of the strip's rows
     float xResolution = 300;      // <= 0: tag not written
