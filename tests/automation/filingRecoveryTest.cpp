@@ -606,4 +606,41 @@ TEST_F(filingRecovery, aFailedFilingThatCouldNotPutTheNewVersionBackIsFinishedBy
     EXPECT_FALSE(QFileInfo::exists(recordFile()));
 }
 
+// The red entry for a file left under the old file's name says which it is:
+// another file, or one that could not be read, with the reason, and names
+// the new version filed beside it.
+TEST(keptOldFileEntry, tellsWhyTheFileStayedAndWhatIsBesideIt)
+{
+    struct row {
+        const char *what;
+        runFiling::keptFile kept;
+        const char *newName;
+        bool update;
+        QString entry;
+    };
+    const QString unread = QStringLiteral(
+        "旧版フォルダの同じ名前のファイルが検版したものと同じか確かめられないため、削除せずに残しました（読み込めません：Input/output error）");
+    const row rows[] = {
+        {"none", runFiling::keptFile::none, "doc.pdf", false, QString()},
+        {"another, one name", runFiling::keptFile::another, "doc.pdf", false,
+         QStringLiteral("[doc.pdf] ") + watchMessages::oldFileOther},
+        {"unread, one name, moved", runFiling::keptFile::unread, "doc.pdf", true, QStringLiteral("[doc.pdf] ") + unread},
+        {"unread, names differ, moved", runFiling::keptFile::unread, "doc_2.pdf", true,
+         QStringLiteral("[doc.pdf] ") + unread + QStringLiteral("。新版ファイル「doc_2.pdf」も旧版フォルダにあります")},
+        {"unread, names differ, not moved", runFiling::keptFile::unread, "doc_2.pdf", false,
+         QStringLiteral("[doc.pdf] ") + unread},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        runFiling filing;
+        filing.job = std::make_shared<jobObject>();
+        filing.job->updateBefore = r.update;
+        filing.oldInput = QStringLiteral("/work/旧版/doc.pdf");
+        filing.newInput = QStringLiteral("/work/新版/") + QString::fromUtf8(r.newName);
+        filing.oldFileKept = r.kept;
+        filing.keptReason = QStringLiteral("Input/output error");
+        EXPECT_EQ(filingRecord::keptOldFileEntry(filing).toStdString(), r.entry.toStdString());
+    }
+}
+
 } // namespace
