@@ -372,6 +372,40 @@ const layoutCase removalLayouts[] = {
     {"namesDifferMoved", true, "doc_1.pdf", "doc_2.pdf"},
 };
 
+// The watch folder W on an sshfs mount of a folder of the test's own: a FUSE
+// mount, whose file numbers do not last, so that the filing reads the bytes.
+struct sharedWatchFolder {
+    QTemporaryDir area;
+    QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
+    QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
+    sshfsExport share{QDir(area.path()).filePath(QStringLiteral("ssh")), exported};
+    QString unusable;   // why the share cannot be had here, or what failed
+
+    sharedWatchFolder(bool wanted = true)
+    {
+        if (!wanted)
+            return;
+        QDir().mkpath(exported + QStringLiteral("/W/旧版"));
+        QDir().mkpath(exported + QStringLiteral("/W/新版"));
+        unusable = !share.skipReason().isEmpty() ? share.skipReason()
+                   : !share.failure().isEmpty()  ? share.failure()
+                                                 : share.mount(mountPoint);
+    }
+    QString watch() const { return mountPoint + QStringLiteral("/W"); }
+    QString file(const QString &name) const { return QDir(area.path()).filePath(name); }
+};
+
+// A job on `watch` of the layout, the old version dated back in "旧版" and the
+// new one in "新版": the new version's bytes.
+QByteArray layPair(const serverHome &home, const configRef &config, const QString &watch, const layoutCase &c)
+{
+    EXPECT_TRUE(home.writeSettings({pairingJob(home, watch, c.update)}, config));
+    EXPECT_TRUE(writeDatedBack(watch + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName), document("")));
+    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
+    EXPECT_TRUE(writeAll(watch + QStringLiteral("/新版/") + QString::fromUtf8(c.newName), changed));
+    return changed;
+}
+
 class serverRemountedShare : public stalledServer<layoutCase> {};
 
 // The server killed as it removes the inspected old file, the watch folder on
@@ -383,28 +417,21 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
 {
     const layoutCase &c = GetParam();
     const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
-    QTemporaryDir area;
-    const QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
-    const QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
-    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
-    sshfsExport share(QDir(area.path()).filePath(QStringLiteral("ssh")), exported);
-    if (!share.skipReason().isEmpty())
-        GTEST_SKIP() << share.skipReason().toStdString();
-    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
-    const QString mounted = share.mount(mountPoint);
-    ASSERT_TRUE(mounted.isEmpty()) << mounted.toStdString();
-    const QString marker = QDir(area.path()).filePath(QStringLiteral("stalled"));
+    sharedWatchFolder shared;
+    if (!shared.share.skipReason().isEmpty())
+        GTEST_SKIP() << shared.share.skipReason().toStdString();
+    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+    sshfsExport &share = shared.share;
+    const QString &mountPoint = shared.mountPoint;
+    const QString marker = shared.file(QStringLiteral("stalled"));
     stallAt(QStringLiteral("unlink"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
     desktop d;
     if (!d.missing.isEmpty())
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
-    ASSERT_TRUE(home.writeSettings({pairingJob(home, mountPoint + QStringLiteral("/W"), c.update)}, config));
+    const QByteArray changed = layPair(home, config, shared.watch(), c);
     const QString oldFile = mountPoint + QStringLiteral("/W/旧版/") + oldName;
-    ASSERT_TRUE(writeDatedBack(oldFile, document("")));
-    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    ASSERT_TRUE(writeAll(mountPoint + QStringLiteral("/W/新版/") + newName, changed));
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_NO_FATAL_FAILURE(killWhereStalled(d, marker));
@@ -417,7 +444,7 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
     // system hands out the lowest number free, and other tests' mounts come
     // and go meanwhile: one more is mounted until the share's number is taken.
     for (int n = 0; n < 16; ++n) {
-        const QString other = share.mount(QDir(area.path()).filePath(QStringLiteral("other%1").arg(n)));
+        const QString other = share.mount(shared.file(QStringLiteral("other%1").arg(n)));
         ASSERT_TRUE(other.isEmpty()) << other.toStdString();
         const QString again = share.mount(mountPoint);
         ASSERT_TRUE(again.isEmpty()) << again.toStdString();
@@ -455,28 +482,6 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
 INSTANTIATE_TEST_SUITE_P(killed, serverRemountedShare, ::testing::ValuesIn(removalLayouts),
                          [](const ::testing::TestParamInfo<layoutCase> &info) { return std::string(info.param.what); });
 
-// The watch folder W on an sshfs mount of a folder of the test's own: a FUSE
-// mount, whose file numbers do not last, so that the filing reads the bytes.
-struct sharedWatchFolder {
-    QTemporaryDir area;
-    QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
-    QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
-    sshfsExport share{QDir(area.path()).filePath(QStringLiteral("ssh")), exported};
-    QString unusable;   // why the share cannot be had here, or what failed
-
-    sharedWatchFolder(bool wanted = true)
-    {
-        if (!wanted)
-            return;
-        QDir().mkpath(exported + QStringLiteral("/W/旧版"));
-        QDir().mkpath(exported + QStringLiteral("/W/新版"));
-        unusable = !share.skipReason().isEmpty() ? share.skipReason()
-                   : !share.failure().isEmpty()  ? share.failure()
-                                                 : share.mount(mountPoint);
-    }
-    QString watch() const { return mountPoint + QStringLiteral("/W"); }
-    QString file(const QString &name) const { return QDir(area.path()).filePath(name); }
-};
 
 // The old file, of the operator's next version put under its name during the
 // pair, is kept whole: the filing removes only the file inspected and says so
@@ -643,39 +648,39 @@ const duringSaveCase duringSaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(saving, serverOldVersionDuringSave, ::testing::ValuesIn(duringSaveCases),
                          [](const ::testing::TestParamInfo<duringSaveCase> &info) { return nameOf(info.param); });
 
-// A job on `watch` of the layout, the old version dated back in "旧版" and the
-// new one in "新版": the new version's bytes.
-QByteArray layPair(const serverHome &home, const configRef &config, const QString &watch, const layoutCase &c)
-{
-    EXPECT_TRUE(home.writeSettings({pairingJob(home, watch, c.update)}, config));
-    EXPECT_TRUE(writeDatedBack(watch + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName), document("")));
-    const QByteArray changed = document(" 1 0 0 0 k 70 50 20 20 re f");
-    EXPECT_TRUE(writeAll(watch + QStringLiteral("/新版/") + QString::fromUtf8(c.newName), changed));
-    return changed;
-}
 
 // The three layouts of a filing that removes or replaces the old file.
 const layoutCase everyLayout[] = {removalLayouts[0], removalLayouts[1], oneNameMoved};
+
+// A server test on a watch folder on sshfs whose chosen call is the filing's
+// open of the old file for reading: the first such open is the inspection's
+// copy, the second the filing's.
+class filingReadsOnAShare : public stalledServer<layoutCase> {
+protected:
+    void SetUp() override
+    {
+        if (!shared.share.skipReason().isEmpty())
+            GTEST_SKIP() << shared.share.skipReason().toStdString();
+        ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+        stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + QString::fromUtf8(GetParam().oldName), marker);
+        stallAfter(1);
+    }
+
+    sharedWatchFolder shared;
+    const QString marker = shared.file(QStringLiteral("chosen"));
+};
 
 // On sshfs the filing reads the old file and its inspected copy to tell the
 // old file from another. The operator's next old version, written under a
 // name of its own, is renamed over the old name once the filing has opened
 // the old file: what the filing read is no longer under the name, so it is
 // kept whole and told of, and a replace is refused.
-class serverOldFileSwappedWhileRead : public stalledServer<layoutCase> {};
+class serverOldFileSwappedWhileRead : public filingReadsOnAShare {};
 
 TEST_P(serverOldFileSwappedWhileRead, theOperatorsFileIsKeptWhole)
 {
     const layoutCase &c = GetParam();
-    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
-    sharedWatchFolder shared;
-    if (!shared.share.skipReason().isEmpty())
-        GTEST_SKIP() << shared.share.skipReason().toStdString();
-    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
-    const QString marker = shared.file(QStringLiteral("stalled")), release = shared.file(QStringLiteral("release"));
-    // The first open for reading is the inspection's copy; the second, the filing's.
-    stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
-    stallAfter(1);
+    const QString release = shared.file(QStringLiteral("release"));
     qputenv("STALL_TEST_RELEASE", QFile::encodeName(release));
     desktop d;
     if (!d.missing.isEmpty())
@@ -683,7 +688,7 @@ TEST_P(serverOldFileSwappedWhileRead, theOperatorsFileIsKeptWhole)
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
     const QByteArray changed = layPair(home, config, shared.watch(), c);
-    const QString oldFile = shared.watch() + QStringLiteral("/旧版/") + oldName;
+    const QString oldFile = shared.watch() + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName);
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
@@ -703,19 +708,12 @@ INSTANTIATE_TEST_SUITE_P(reading, serverOldFileSwappedWhileRead, ::testing::Valu
 // share's passing fault. A failed read proves nothing: no entry calls the file
 // another, and the file read and confirmed on the next try is removed or
 // replaced as the job says.
-class serverOldFileReadFailsOnce : public stalledServer<layoutCase> {};
+class serverOldFileReadFailsOnce : public filingReadsOnAShare {};
 
 TEST_P(serverOldFileReadFailsOnce, theOldFileIsConfirmedOnTheNextTryAndFiled)
 {
     const layoutCase &c = GetParam();
-    const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
-    sharedWatchFolder shared;
-    if (!shared.share.skipReason().isEmpty())
-        GTEST_SKIP() << shared.share.skipReason().toStdString();
-    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
-    const QString marker = shared.file(QStringLiteral("failed"));
-    stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
-    stallAfter(1);
+    const QString newName = QString::fromUtf8(c.newName);
     qputenv("STALL_TEST_FAIL", QByteArray::number(EIO));
     desktop d;
     if (!d.missing.isEmpty())
