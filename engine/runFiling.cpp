@@ -370,8 +370,9 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             // Neither where it was nor waiting: the new file took its place,
             // unless the old file of that name is still there. Where that
             // cannot be read the filing waits, neither finished nor taken back.
-            const verdict found = itemExists(target) && replacesOld ? judgeOldFile(target) : verdict::another;
-            if (!itemExists(target) || found == verdict::old || found == verdict::unread) {
+            const bool there = itemExists(target);
+            const verdict found = there && replacesOld ? judgeOldFile(target) : verdict::another;
+            if (!there || found == verdict::old || found == verdict::unread) {
                 if (found == verdict::unread)
                     keepOtherFile(found);
                 error = codeMoveFailed;

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -372,26 +373,11 @@ const layoutCase removalLayouts[] = {
     {"namesDifferMoved", true, "doc_1.pdf", "doc_2.pdf"},
 };
 
-// The watch folder W on an sshfs mount of a folder of the test's own: a FUSE
-// mount, whose file numbers do not last, so that the filing reads the bytes.
+// The watch folder W on an sshfs mount in a temporary folder of the test's
+// own, which holds the test's other files too: the filing reads the bytes there.
 struct sharedWatchFolder {
     QTemporaryDir area;
-    QString exported = QDir(area.path()).filePath(QStringLiteral("export"));
-    QString mountPoint = QDir(area.path()).filePath(QStringLiteral("mnt"));
-    sshfsExport share{QDir(area.path()).filePath(QStringLiteral("ssh")), exported};
-    QString unusable;   // why the share cannot be had here, or what failed
-
-    sharedWatchFolder(bool wanted = true)
-    {
-        if (!wanted)
-            return;
-        QDir().mkpath(exported + QStringLiteral("/W/旧版"));
-        QDir().mkpath(exported + QStringLiteral("/W/新版"));
-        unusable = !share.skipReason().isEmpty() ? share.skipReason()
-                   : !share.failure().isEmpty()  ? share.failure()
-                                                 : share.mount(mountPoint);
-    }
-    QString watch() const { return mountPoint + QStringLiteral("/W"); }
+    sshfsWatchFolder served{area.path()};
     QString file(const QString &name) const { return QDir(area.path()).filePath(name); }
 };
 
@@ -418,11 +404,11 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
     const layoutCase &c = GetParam();
     const QString oldName = QString::fromUtf8(c.oldName), newName = QString::fromUtf8(c.newName);
     sharedWatchFolder shared;
-    if (!shared.share.skipReason().isEmpty())
-        GTEST_SKIP() << shared.share.skipReason().toStdString();
-    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
-    sshfsExport &share = shared.share;
-    const QString &mountPoint = shared.mountPoint;
+    if (!shared.served.skipReason().isEmpty())
+        GTEST_SKIP() << shared.served.skipReason().toStdString();
+    ASSERT_TRUE(shared.served.failure().isEmpty()) << shared.served.failure().toStdString();
+    sshfsExport &share = shared.served.share();
+    const QString &mountPoint = shared.served.mountPoint();
     const QString marker = shared.file(QStringLiteral("stalled"));
     stallAt(QStringLiteral("unlink"), QStringLiteral("*/mnt/W/旧版/") + oldName, marker);
     desktop d;
@@ -430,7 +416,7 @@ TEST_P(serverRemountedShare, theFilingResumedRemovesTheInspectedOldFile)
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
-    const QByteArray changed = layPair(home, config, shared.watch(), c);
+    const QByteArray changed = layPair(home, config, shared.served.watch(), c);
     const QString oldFile = mountPoint + QStringLiteral("/W/旧版/") + oldName;
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
@@ -589,10 +575,14 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
 {
     const duringSaveCase &c = GetParam();
     const QString oldName = QString::fromUtf8(c.layout.oldName), newName = QString::fromUtf8(c.layout.newName);
-    sharedWatchFolder shared(c.onShare);
-    if (c.onShare && !shared.share.skipReason().isEmpty())
-        GTEST_SKIP() << shared.share.skipReason().toStdString();
-    ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+    // Served only for the rows on a share: serving starts an sshd.
+    std::optional<sharedWatchFolder> shared;
+    if (c.onShare) {
+        shared.emplace();
+        if (!shared->served.skipReason().isEmpty())
+            GTEST_SKIP() << shared->served.skipReason().toStdString();
+        ASSERT_TRUE(shared->served.failure().isEmpty()) << shared->served.failure().toStdString();
+    }
     QTemporaryDir markers;
     const QString marker = QDir(markers.path()).filePath(QStringLiteral("stalled"));
     const QString release = QDir(markers.path()).filePath(QStringLiteral("release"));
@@ -602,7 +592,7 @@ TEST_P(serverOldVersionDuringSave, isKeptWholeAndThePairLoggedOnce)
     if (!d.missing.isEmpty())
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
-    const QString watch = c.onShare ? shared.watch() : home.path(QStringLiteral("W"));
+    const QString watch = c.onShare ? shared->served.watch() : home.path(QStringLiteral("W"));
     const configRef config = watchingByHand();
     ASSERT_TRUE(home.writeSettings({pairingJob(home, watch, c.layout.update)}, config));
     const QString laterOld = watch + QStringLiteral("/旧版/") + oldName;
@@ -659,9 +649,9 @@ class filingReadsOnAShare : public stalledServer<layoutCase> {
 protected:
     void SetUp() override
     {
-        if (!shared.share.skipReason().isEmpty())
-            GTEST_SKIP() << shared.share.skipReason().toStdString();
-        ASSERT_TRUE(shared.unusable.isEmpty()) << shared.unusable.toStdString();
+        if (!shared.served.skipReason().isEmpty())
+            GTEST_SKIP() << shared.served.skipReason().toStdString();
+        ASSERT_TRUE(shared.served.failure().isEmpty()) << shared.served.failure().toStdString();
         stallAt(QStringLiteral("read"), QStringLiteral("*/mnt/W/旧版/") + QString::fromUtf8(GetParam().oldName), marker);
         stallAfter(1);
     }
@@ -687,18 +677,18 @@ TEST_P(serverOldFileSwappedWhileRead, theOperatorsFileIsKeptWhole)
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
-    const QByteArray changed = layPair(home, config, shared.watch(), c);
-    const QString oldFile = shared.watch() + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName);
+    const QByteArray changed = layPair(home, config, shared.served.watch(), c);
+    const QString oldFile = shared.served.watch() + QStringLiteral("/旧版/") + QString::fromUtf8(c.oldName);
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 60000))
         << "the filing never read the old file:\n" << d.serverSaid().toStdString();
     const QByteArray operators = document(" 0 1 0 0 k 30 30 10 10 re f");
-    const QString temporary = shared.mountPoint + QStringLiteral("/next.pdf");
+    const QString temporary = shared.served.mountPoint() + QStringLiteral("/next.pdf");
     ASSERT_TRUE(writeAll(temporary, operators));
     ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(oldFile).constData()), 0);
     ASSERT_TRUE(writeAll(release, "go"));
-    expectTheOperatorsFileKept(d, home, config, shared.watch(), c, operators, changed);
+    expectTheOperatorsFileKept(d, home, config, shared.served.watch(), c, operators, changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(reading, serverOldFileSwappedWhileRead, ::testing::ValuesIn(everyLayout),
@@ -720,8 +710,8 @@ TEST_P(serverOldFileReadFailsOnce, theOldFileIsConfirmedOnTheNextTryAndFiled)
         GTEST_SKIP() << d.missing.toStdString();
     const serverHome home(d.homePath());
     const configRef config = watchingByHand();
-    const QByteArray changed = layPair(home, config, shared.watch(), c);
-    const QString oldFolder = shared.watch() + QStringLiteral("/旧版");
+    const QByteArray changed = layPair(home, config, shared.served.watch(), c);
+    const QString oldFolder = shared.served.watch() + QStringLiteral("/旧版");
 
     ASSERT_TRUE(startWatching(d)) << "the main window did not come up:\n" << d.serverSaid().toStdString();
     const QString inspected = QStringLiteral("週刊誌 [") + QFileInfo(newName).completeBaseName() + QStringLiteral("] 検版完了");
@@ -737,7 +727,7 @@ TEST_P(serverOldFileReadFailsOnce, theOldFileIsConfirmedOnTheNextTryAndFiled)
     if (c.update) {
         EXPECT_EQ(readAll(oldFolder + u'/' + newName), changed);
     }
-    EXPECT_FALSE(QFileInfo::exists(shared.watch() + QStringLiteral("/エラー")));
+    EXPECT_FALSE(QFileInfo::exists(shared.served.watch() + QStringLiteral("/エラー")));
 }
 
 const layoutCase removalAndReplace[] = {removalLayouts[0], oneNameMoved};

@@ -788,15 +788,12 @@ TEST_F(serverWatch, aLiveServersClaimReadsNewAtEveryTakeSoThatACloneHoldsBack)
     const QByteArray machine = machineIdOfThisMachine();
     if (machine.isEmpty())
         GTEST_SKIP() << "this machine has no machine id";
-    const QString exported = path(QStringLiteral("export"));
-    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
-    sshfsExport share(path(QStringLiteral("ssh")), exported);
-    if (!share.skipReason().isEmpty())
-        GTEST_SKIP() << share.skipReason().toStdString();
-    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
-    const QString mountPoint = path(QStringLiteral("mnt"));
-    const QString mounted = share.mount(mountPoint);
-    ASSERT_TRUE(mounted.isEmpty()) << mounted.toStdString();
+    sshfsWatchFolder shared(path(QString()));
+    if (!shared.skipReason().isEmpty())
+        GTEST_SKIP() << shared.skipReason().toStdString();
+    ASSERT_TRUE(shared.failure().isEmpty()) << shared.failure().toStdString();
+    const QString &exported = shared.exportedFolder();
+    const QString &mountPoint = shared.mountPoint();
     jobRef job = watchJob();
     job->watchPath = QDir::toNativeSeparators(mountPoint + QStringLiteral("/W"));
     job->stockEnabled = false;
@@ -869,12 +866,12 @@ TEST_F(serverWatch, aLiveServersClaimReadsNewAtEveryTakeSoThatACloneHoldsBack)
 // lease alone keeps them from emptying each other's work folder.
 TEST_F(serverWatch, twoServersOfOneKeyOnTwoSshfsMountsOfOneFolderTakeTurns)
 {
-    const QString exported = path(QStringLiteral("export"));
-    ASSERT_TRUE(QDir().mkpath(exported + QStringLiteral("/W/旧版")) && QDir().mkpath(exported + QStringLiteral("/W/新版")));
-    sshfsExport share(path(QStringLiteral("ssh")), exported);
-    if (!share.skipReason().isEmpty())
-        GTEST_SKIP() << share.skipReason().toStdString();
-    ASSERT_TRUE(share.failure().isEmpty()) << share.failure().toStdString();
+    sshfsWatchFolder shared(path(QString()), false);
+    if (!shared.skipReason().isEmpty())
+        GTEST_SKIP() << shared.skipReason().toStdString();
+    ASSERT_TRUE(shared.failure().isEmpty()) << shared.failure().toStdString();
+    sshfsExport &share = shared.share();
+    const QString &exported = shared.exportedFolder();
     serverHome second(path(QStringLiteral("second")));
     const serverHome *users[] = {&settings, &second};
     auto config = std::make_shared<configObject>();

@@ -145,6 +145,28 @@ QString sshfsExport::mount(const QString &mountPoint)
     return said + QString::fromLocal8Bit(sshd.readAll());
 }
 
+namespace {
+
+// The export folder below `work`, with the watch folder's layout made in it.
+QString laidOut(const QString &work)
+{
+    const QString exported = QDir(work).filePath(QStringLiteral("export"));
+    QDir().mkpath(exported + QStringLiteral("/W/旧版"));
+    QDir().mkpath(exported + QStringLiteral("/W/新版"));
+    return exported;
+}
+
+} // namespace
+
+sshfsWatchFolder::sshfsWatchFolder(const QString &work, bool mounted)
+    : exported(laidOut(work)), mountAt(QDir(work).filePath(QStringLiteral("mnt"))),
+      served(QDir(work).filePath(QStringLiteral("ssh")), exported)
+{
+    error = !served.skipReason().isEmpty() ? served.skipReason() : served.failure();
+    if (error.isEmpty() && mounted)
+        error = served.mount(mountAt);
+}
+
 QString sshfsExport::unmount(const QString &mountPoint)
 {
     int code = 0;

@@ -32,3 +32,24 @@ private:
     QProcess sshd;
     QStringList mounted;
 };
+
+// A watch folder "W", with its "旧版" and "新版", in the folder "export" below
+// `work`, served with its keys in "ssh" and, with `mounted`, mounted at "mnt":
+// a FUSE mount, whose file numbers do not last.
+class sshfsWatchFolder {
+public:
+    explicit sshfsWatchFolder(const QString &work, bool mounted = true);
+
+    sshfsExport &share() { return served; }
+    const QString &skipReason() const { return served.skipReason(); }
+    // What failed where the folder should have been served (and mounted); empty when it is.
+    const QString &failure() const { return error; }
+    const QString &exportedFolder() const { return exported; }
+    const QString &mountPoint() const { return mountAt; }
+    QString watch() const { return mountAt + QStringLiteral("/W"); }
+
+private:
+    QString exported, mountAt;
+    sshfsExport served;
+    QString error;
+};
