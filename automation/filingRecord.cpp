@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +44,31 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     }
     const bool whole = done == bytes.size() && ::fsync(fd) == 0;
     return ::close(fd) == 0 && whole;
+}
+
+// The whole file at `path` in `bytes`; false with `failure` holding the errno.
+bool readWhole(const QString &path, QByteArray &bytes, int &failure)
+{
+    bytes.clear();
+    failure = 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        failure = errno;
+        return false;
+    }
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failure = errno;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    ::close(fd);
+    return failure == 0;
 }
 
 // The folder's entries on the disk: a rename in it survives a power cut.
@@ -89,6 +115,9 @@ QJsonObject identityObject(const runFiling::fileIdentity &identity)
         return {};
     if (identity.is == state::absent)
         return {{QStringLiteral("present"), false}};
+    // Its look gave no answer: the bytes of the inspected copy alone tell it.
+    if (identity.is == state::unread)
+        return {{QStringLiteral("unread"), true}};
     return {
         {QStringLiteral("present"), true},
         {QStringLiteral("device"), QString::number(identity.device)},
@@ -105,6 +134,10 @@ runFiling::fileIdentity identityFrom(const QJsonValue &value)
     using state = runFiling::fileIdentity::state;
     runFiling::fileIdentity identity;
     const QJsonObject object = value.toObject();
+    if (object.value(QStringLiteral("unread")).toBool()) {
+        identity.is = state::unread;
+        return identity;
+    }
     const QJsonValue present = object.value(QStringLiteral("present"));
     if (!present.isBool())
         return identity;
@@ -182,19 +215,34 @@ bool filingRecord::write(const QString &machineFolder) const
     return true;
 }
 
-filingRecord::found filingRecord::read(const QString &machineFolder, filingRecord &record)
+filingRecord::found filingRecord::read(const QString &machineFolder, filingRecord &record, int *failure)
 {
     record = filingRecord();
-    QFile file(QDir(machineFolder).filePath(fileName));
-    if (!file.exists())
-        return found::none;
-    if (!file.open(QIODevice::ReadOnly))
-        return found::unreadable;
-    QJsonParseError failure{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &failure);
+    const QString path = QDir(machineFolder).filePath(fileName);
+    QByteArray bytes;
+    int error = 0;
+    // A share's passing fault is tried again, as any read of the filing's.
+    for (const unsigned long pause : {0ul, 100ul, 400ul}) {
+        QThread::msleep(pause);
+        const itemLook there = lookAt(path);
+        if (there.absent())
+            return found::none;
+        error = there.error;
+        if (there.present() && readWhole(path, bytes, error))
+            break;
+    }
+    if (error != 0) {
+        if (error == ENOENT)
+            return found::none;
+        if (failure)
+            *failure = error;
+        return found::unread;
+    }
+    QJsonParseError parsing{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsing);
     const QJsonObject object = document.object();
     const int version = object.value(QStringLiteral("version")).toInt();
-    if (failure.error != QJsonParseError::NoError || version < 1 || version > recordVersion)
+    if (parsing.error != QJsonParseError::NoError || version < 1 || version > recordVersion)
         return found::unreadable;
     const auto text = [&](const char *key) { return object.value(QLatin1String(key)).toString(); };
     const auto flag = [&](const char *key) { return object.value(QLatin1String(key)).toBool(); };
@@ -272,10 +320,23 @@ QString filingRecord::keptOldFileEntry(const runFiling &filing)
 filingRecord::recovery filingRecord::recover(const QString &watch, const QString &machineFolder,
                                              const QString &workOld, const QString &workNew, const QString &stockPath,
                                              const std::vector<logRef> &logs,
-                                             const std::function<bool(const QString &, const QString &, bool)> &logEntry)
+                                             const std::function<bool(const QString &, const QString &, bool)> &logEntry,
+                                             holdingFile *held)
 {
+    const auto holdBy = [held](const QString &file, const QString &reason) {
+        if (held)
+            *held = {QDir::toNativeSeparators(file), reason};
+        return recovery::stuck;
+    };
+    const auto unreadBy = [&holdBy](const QString &file, int error) {
+        return holdBy(file, watchMessages::cannotRead(systemErrorText(error)));
+    };
     filingRecord record;
-    switch (read(machineFolder, record)) {
+    int failure = 0;
+    switch (read(machineFolder, record, &failure)) {
+    case found::unread:
+        // Whatever it says is not known: the work folder stays as it is.
+        return unreadBy(QDir(machineFolder).filePath(fileName), failure);
     case found::none:
         // A write cut short leaves only its temporary file.
         QFile::remove(QDir(machineFolder).filePath(fileName + partSuffix));
@@ -302,9 +363,15 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
         if (record.stockEnabled && !insideStock(record.names.stockFolder, stockPath))
             filing.names.stockFolder.clear();
         if (!filing.resume(watch)) {
+            // A file it must know of gave no answer: everything waits as it is.
+            if (filing.held)
+                return holdBy(filing.heldFile, watchMessages::cannotRead(filing.heldReason));
             // Taken back only with the new input back in the work folder, to go back to "新版";
             // a replace refused for a file in "旧版" that is not the one inspected says so.
-            if (itemExists(filing.newInput)) {
+            const itemLook back = lookPatiently(filing.newInput);
+            if (back.unread())
+                return unreadBy(filing.newInput, back.error);
+            if (back.present()) {
                 const QString kept = keptOldFileEntry(filing);
                 if (!kept.isEmpty())
                     logEntry(record.job, kept, true);
@@ -313,13 +380,17 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
             }
             // What could not be put back waits in "旧版", for the record to tell:
             // under a hidden name, or moved on under its own beside the old file.
-            // So does a new version that may have taken the old file's place,
-            // where the file there could not be read to tell.
             const QDir old(QDir(watch).filePath(QStringLiteral("旧版")));
-            if (filing.oldFileKept == runFiling::keptFile::unread || itemExists(old.filePath(record.names.waiting)) ||
-                itemExists(old.filePath(record.names.aside)) ||
-                (record.updateBefore && record.newName != record.oldName && itemExists(old.filePath(record.newName))))
-                return recovery::stuck;
+            QStringList waitingNames = {record.names.waiting, record.names.aside};
+            if (record.updateBefore && record.newName != record.oldName)
+                waitingNames << record.newName;
+            for (const QString &name : waitingNames) {
+                const itemLook there = lookPatiently(old.filePath(name));
+                if (there.unread())
+                    return unreadBy(old.filePath(name), there.error);
+                if (there.present())
+                    return holdBy(old.filePath(name), watchMessages::newFileNotBack);
+            }
             logEntry(record.job, watchMessages::aboutFile(record.newName, watchMessages::filingNewFileLost), true);
             drop(machineFolder);
             return recovery::abandoned;
@@ -333,8 +404,12 @@ filingRecord::recovery filingRecord::recover(const QString &watch, const QString
     }
     // Filed without a move into "旧版", the new input is kept only in its stock
     // copy; put back into "新版" it would be inspected and logged once more.
-    if (itemExists(newInput) && !QFile::remove(newInput))
-        return recovery::stuck;
+    if (const itemLook left = lookPatiently(newInput); !left.absent()) {
+        if (left.unread())
+            return unreadBy(newInput, left.error);
+        if (::unlink(QFile::encodeName(newInput).constData()) != 0 && errno != ENOENT)
+            return holdBy(newInput, watchMessages::cannotRemove(systemErrorText(errno)));
+    }
     // An entry that did not reach the log file is in the log's list all the
     // same, which the main window writes whole as it closes.
     if (!entryLogged(logs, record) && !logEntry(record.job, record.message, false))

@@ -41,8 +41,11 @@ struct filingRecord {
     // Written and synced under a temporary name beside it, then put in place
     // in one step, so that the name holds a whole record or none.
     bool write(const QString &machineFolder) const;
-    enum class found { none, whole, unreadable };
-    static found read(const QString &machineFolder, filingRecord &record);
+    // none: no record; unreadable: cut short as it was written (not one of
+    // ours); unread: a look at it or a read of it gave no answer, `failure`
+    // holding the errno.
+    enum class found { none, whole, unreadable, unread };
+    static found read(const QString &machineFolder, filingRecord &record, int *failure = nullptr);
     // Removes the record, and what a write cut short left beside it.
     static bool drop(const QString &machineFolder);
 
@@ -52,8 +55,9 @@ struct filingRecord {
         finished,    // the pair is filed whole and its entry logged (or in the log's list)
         takenBack,   // the new input is back in the work folder "新版", to go back to "新版"
         stuck,       // the new input could be put neither in place nor back: it waits in "旧版" under
-                     // a hidden name, or beside the old file under its own; the record is kept and
-                     // the work folder must stay as it is
+                     // a hidden name, or beside the old file under its own; or a file the filing must
+                     // know of (the record itself) gave no answer: the record is kept and the work
+                     // folder must stay as it is
         abandoned,   // the new input is nowhere to be found: the record is dropped, and that logged
     };
     // The red entry for a filing that left a file of the old file's name in
@@ -66,7 +70,13 @@ struct filingRecord {
     // that is not the file inspected, or that a record without the old file's
     // identity cannot tell from it, is left and logged as an error. The record
     // is dropped once nothing of it is left to do.
+    // A stuck filing says which file holds it and why, in `held`.
+    struct holdingFile {
+        QString file;
+        QString reason;
+    };
     static recovery recover(const QString &watch, const QString &machineFolder, const QString &workOld,
                             const QString &workNew, const QString &stockPath, const std::vector<logRef> &logs,
-                            const std::function<bool(const QString &job, const QString &message, bool error)> &logEntry);
+                            const std::function<bool(const QString &job, const QString &message, bool error)> &logEntry,
+                            holdingFile *held = nullptr);
 };

@@ -34,6 +34,20 @@ inline const QString returnFailed = QStringLiteral("作業フォルダに残っ�
 // A filing cut short that can be neither finished nor taken back.
 inline const QString filingUnfinished =
     QStringLiteral("中断されたファイリングを完了も取り消しも出来ないため、この監視フォルダを処理しません");
+// The same, naming the file that holds it and why.
+inline QString filingHeld(const QString &file, const QString &reason)
+{
+    return filingUnfinished + QStringLiteral("（「") + file + QStringLiteral("」：") + reason + u'）';
+}
+inline QString cannotRead(const QString &systemError)
+{
+    return QStringLiteral("読み込めません") + (systemError.isEmpty() ? QString() : u'（' + systemError + u'）');
+}
+inline QString cannotRemove(const QString &systemError)
+{
+    return QStringLiteral("削除出来ません") + (systemError.isEmpty() ? QString() : u'（' + systemError + u'）');
+}
+inline const QString newFileNotBack = QStringLiteral("新版ファイルを作業フォルダに戻せません");
 // A filing recorded by an earlier version, finished after a kill, finds a file
 // under the old file's name that it cannot tell from the old file.
 inline const QString oldFileKept = QStringLiteral(

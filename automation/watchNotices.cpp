@@ -12,6 +12,11 @@ bool watchNotices::isNews(const QString &item, const QString &message)
     return true;
 }
 
+void watchNotices::forget(const QString &item)
+{
+    told.remove(item);
+}
+
 QDateTime watchNotices::unsettledSince(const QString &path, const QDateTime &now)
 {
     const auto since = unsettled.constFind(path);

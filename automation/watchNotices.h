@@ -13,6 +13,8 @@ public:
     // Whether `message` is news about `item` (it was not the last one told
     // about it); remembers it.
     bool isNews(const QString &item, const QString &message);
+    // Forgets what was told about `item`, so that the same message is news again.
+    void forget(const QString &item);
     // Since when the file has been found still being written: `now` the first time.
     QDateTime unsettledSince(const QString &path, const QDateTime &now);
     // The file is no longer found still being written.

@@ -21,8 +21,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -352,15 +355,20 @@ bool watchPass::emptyWorkFolders(const jobObject &job, const watchFolders &folde
 {
     // A filing cut short is finished or taken back first: it needs the work files.
     static const std::vector<logRef> noLogs;
+    filingRecord::holdingFile held;
     const auto recovered = filingRecord::recover(
         folders.watch, folders.machine, folders.work[0], folders.work[1], job.stockPath,
         core() ? core()->logs : noLogs,
-        [&](const QString &name, const QString &message, bool error) { return appendLog(name, message, error, true); });
+        [&](const QString &name, const QString &message, bool error) { return appendLog(name, message, error, true); },
+        &held);
+    // Told once for as long as the folder is held by one file for one reason,
+    // and again at each hold after the filing was finished or taken back.
+    const QString record = QDir(folders.machine).filePath(filingRecord::fileName);
     if (recovered == filingRecord::recovery::stuck) {
-        appendLogOnce(job.name, QDir(folders.machine).filePath(filingRecord::fileName),
-                      watchMessages::filingUnfinished, true, true);
+        appendLogOnce(job.name, record, watchMessages::filingHeld(held.file, held.reason), true, true);
         return false;
     }
+    notices.forget(record);
     if (!recoverWorkFiles(job, folders))
         return false;
     for (const QString &work : folders.work)
@@ -460,7 +468,8 @@ void watchPass::noCounterpart(const jobObject &job, const watchFolders &folders,
         return;
     const QString name = QFileInfo(newPath).fileName();
     const QString target = QDir(folders.oldFiles).filePath(name);
-    if (itemExists(target))
+    // A look that gives no answer may hide the old version: nothing moves.
+    if (!lookAt(target).absent())
         return;
     const bool moved = moveFileKeepingDate(newPath, target);
     clock->turn();
@@ -683,8 +692,10 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
     const QFileInfo oldItem(oldPath);
     const settledFile oldSeen = {oldItem.size(), modifiedOf(oldItem)};
     // The file the inspection sees is the only one its filing removes from
-    // "旧版": another put there meanwhile has no copy anywhere.
-    const fileIdentity oldIdentity = fileIdentity::of(oldPath);
+    // "旧版": another put there meanwhile has no copy anywhere. A look that
+    // still gives no answer leaves the identity unread, and the filing tells
+    // the old file by the bytes of its copy alone.
+    const fileIdentity oldIdentity = fileIdentity::taken(oldPath);
     // The copy keeps the old file's date: the header and the run monitor show it.
     copyFileKeepingDate(oldPath, workOld);
     if (!itemArrived(workOld)) {
@@ -735,16 +746,16 @@ watchPass::pairEnd watchPass::inspectPair(const jobRef &target, const watchFolde
             }
             const bool logged = appendLog(job.name, inspected, false, true);
             // An inspected new file that was not filed into "旧版" goes now, as
-            // the next emptying would drop it; only a file still here after
-            // that is one a run left unfinished.
-            if (itemExists(workNew))
-                QFile::remove(workNew);
-            if (recorded && logged)
+            // the next emptying would put it back into "新版"; one that does not
+            // go keeps the record, whose next pass removes it.
+            const bool gone = ::unlink(QFile::encodeName(workNew).constData()) == 0 || errno == ENOENT;
+            if (recorded && logged && gone)
                 filingRecord::drop(folders.machine);
-        } else if (recorded && itemExists(workNew)) {
+        } else if (recorded && lookPatiently(workNew).present()) {
             // A failed filing took back what it could; the error step reports it.
-            // One that could not put the new input back keeps its record, so that
-            // the next pass finishes the filing or takes it back.
+            // One that could not put the new input back, or of which no look
+            // tells, keeps its record, so that the next pass finishes the
+            // filing or takes it back.
             filingRecord::drop(folders.machine);
         }
     }
@@ -800,7 +811,7 @@ void watchPass::errorStep(const jobObject &job, const watchFolders &folders, bre
     appendLog(job.name,
               watchMessages::aboutFile(engine.fileName(), message.isEmpty() ? watchMessages::unknownFailure : message),
               true, true);
-    if (!itemExists(newFile))
+    if (lookPatiently(newFile).absent())
         return;
     if (!moveToErrorFolder(job, folders, newFile))
         returnNewFile(job, folders, newFile);

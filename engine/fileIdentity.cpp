@@ -1,6 +1,7 @@
 #include "engine/fileIdentity.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,8 +76,8 @@ fileIdentity fileIdentity::of(const QString &path)
     const QByteArray local = QFile::encodeName(path);
     struct stat status {};
     if (::lstat(local.constData(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            identity.is = state::absent;
+        identity.error = errno;
+        identity.is = identity.error == ENOENT || identity.error == ENOTDIR ? state::absent : state::unread;
         return identity;
     }
     // The folder's volume: a link's own is the folder's, wherever it leads.
@@ -86,11 +87,28 @@ fileIdentity fileIdentity::of(const QString &path)
     return fromStatus(status, ::statfs(folder.constData(), &volume) == 0 && numbersLast(volume));
 }
 
+fileIdentity fileIdentity::taken(const QString &path)
+{
+    static constexpr unsigned long pauses[] = {100, 400};
+    fileIdentity identity = of(path);
+    for (const unsigned long pause : pauses) {
+        if (identity.is != state::unread)
+            break;
+        QThread::msleep(pause);
+        identity = of(path);
+    }
+    return identity;
+}
+
 fileIdentity fileIdentity::ofOpen(int descriptor)
 {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        return {};
+    if (::fstat(descriptor, &status) != 0) {
+        fileIdentity identity;
+        identity.is = state::unread;
+        identity.error = errno;
+        return identity;
+    }
     struct statfs volume {};
     return fromStatus(status, ::fstatfs(descriptor, &volume) == 0 && numbersLast(volume));
 }

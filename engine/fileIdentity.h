@@ -12,8 +12,10 @@
 // as the change time: there size and date are all the numbers say, and the
 // bytes must tell the rest.
 struct fileIdentity {
-    // unknown: not taken (a record of an earlier version), or the file system gave no answer
-    enum class state { unknown, absent, present } is = state::unknown;
+    // unknown: not taken (a record of an earlier version); unread: the look
+    // gave no answer (a share's passing fault), which says nothing of the file
+    enum class state { unknown, absent, present, unread } is = state::unknown;
+    int error = 0;   // the errno of an unread look
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
@@ -25,9 +27,13 @@ struct fileIdentity {
     // has another number or another change time.
     bool numbered = false;
 
-    // The identity of the item at `path` (a link is not followed).
+    // The identity of the item at `path` (a link is not followed): absent
+    // only for "no such file", unread for any other failure.
     static fileIdentity of(const QString &path);
-    // The identity of the file open on `descriptor`.
+    // The same, taken again after a pause, twice, while it is unread.
+    static fileIdentity taken(const QString &path);
+    // The identity of the file open on `descriptor`; unread when the system
+    // gives none.
     static fileIdentity ofOpen(int descriptor);
 
     // Both present, of one size and one modification time to the precision

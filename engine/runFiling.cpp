@@ -47,11 +47,6 @@ bool insideFolder(const QString &canonical, const QString &folderCanonical)
     return canonical.startsWith(prefix);
 }
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 // Closes a descriptor as it goes out of scope.
 struct openFile {
     int descriptor;
@@ -134,7 +129,7 @@ bool runFiling::chooseNames(const QString &watchFolder)
     names.aside = freeHiddenName(oldFolder, {names.waiting});
     names.oldFile = oldFileSeen.is != fileIdentity::state::unknown
                         ? oldFileSeen
-                        : fileIdentity::of(QDir(oldFolder).filePath(QFileInfo(oldInput).fileName()));
+                        : fileIdentity::taken(QDir(oldFolder).filePath(QFileInfo(oldInput).fileName()));
     if (!job->stockEnabled)
         return true;
     QString folder;
@@ -172,12 +167,25 @@ bool runFiling::adjustLater(const QString &watchFolder, const std::function<void
 
 bool runFiling::resume(const QString &watchFolder)
 {
+    held = false;
     if (fileInputs(watchFolder, true))
         return true;
+    if (held)
+        return false;
     // The new input is back where it was, so the pair is inspected and filed
     // again: the copies of this filing would stand for a filing that was not.
-    if (itemExists(newInput))
+    if (lookPatiently(newInput).present())
         dropStockCopies();
+    return false;
+}
+
+bool runFiling::holdFor(const QString &path, const QString &reason)
+{
+    held = true;
+    heldFile = path;
+    heldReason = reason;
+    if (error == 0)
+        error = codeMoveFailed;
     return false;
 }
 
@@ -186,6 +194,7 @@ bool runFiling::fileInputs(const QString &watchFolder, bool resuming)
     // The watch loop runs filing from a timer, so nothing raised may leave it:
     // whatever is raised fails the step that was running.
     int64_t stage = codeStockFailed;
+    resumed = resuming;
     try {
         if (job->stockEnabled && !stockCopies(resuming))
             return false;
@@ -215,6 +224,8 @@ bool runFiling::fileInputs(const QString &watchFolder, bool resuming)
         if (oldGoesLater) {
             stage = codeOldFileFailed;
             if (!removeOldFile(oldFolder, placed)) {
+                if (held)
+                    return false;  // as it was: the next try goes on from here
                 // The old file is still there: taking the new one back, and the file
                 // it displaced with it, leaves everything where it was.
                 if (renameFile(placed, newInput) && !displaced.isEmpty())
@@ -236,8 +247,13 @@ bool runFiling::stockCopies(bool resuming)
 {
     // Both copies are named before the new input moves on into "旧版": the
     // step is done, wherever the stock folder is now.
-    if (resuming && job->updateBefore && !itemExists(newInput))
-        return true;
+    if (resuming && job->updateBefore) {
+        const itemLook input = lookPatiently(newInput);
+        if (input.unread())
+            return holdFor(newInput, systemErrorText(input.error));
+        if (input.absent())
+            return true;
+    }
     const QDir stock(names.stockFolder);
     if (names.stockFolder.isEmpty() || !QFileInfo(names.stockFolder).isDir()) {
         error = codeStockFailed;
@@ -249,11 +265,21 @@ bool runFiling::stockCopies(bool resuming)
         const QString waiting = stock.filePath(names.stockWaiting[version]);
         if (resuming) {
             // A copy that has its dated name is whole; one still waiting may not be.
-            if (itemExists(waiting))
+            if (!lookPatiently(waiting).absent())
                 removeFile(waiting);
-            if (itemExists(copy)) {
+            const itemLook made = lookPatiently(copy);
+            if (made.unread())
+                return holdFor(copy, systemErrorText(made.error));
+            if (made.present()) {
                 // An input gone on into "旧版" had both its copies named before it moved.
-                if (!itemExists(inputs[version]) || isCopyOf(copy, inputs[version]))
+                const itemLook input = lookPatiently(inputs[version]);
+                if (input.unread())
+                    return holdFor(inputs[version], systemErrorText(input.error));
+                QString reason;
+                const copyIs copied = input.absent() ? copyIs::same : isCopyOf(copy, inputs[version], &reason);
+                if (copied == copyIs::unread)
+                    return holdFor(copy, reason);
+                if (copied == copyIs::same)
                     continue;
                 // Another filing's copy, or the operator's file: never ours to replace.
                 error = codeStockFailed;
@@ -262,7 +288,7 @@ bool runFiling::stockCopies(bool resuming)
         }
         // The copy waits under a hidden name, so a half-written copy never carries a dated name.
         if (!copyFile(inputs[version], waiting) || !renameFile(waiting, copy)) {
-            if (itemExists(waiting))
+            if (!lookPatiently(waiting).absent())
                 removeFile(waiting);  // the half-written copy under the name just found free
             error = codeStockFailed;
             return false;
@@ -279,11 +305,12 @@ void runFiling::dropStockCopies()
     const QString inputs[] = {oldInput, newInput};
     for (int version = 0; version < 2; ++version) {
         const QString waiting = stock.filePath(names.stockWaiting[version]);
-        if (!names.stockWaiting[version].isEmpty() && itemExists(waiting))
+        if (!names.stockWaiting[version].isEmpty() && !lookPatiently(waiting).absent())
             removeFile(waiting);
-        // A dated file that is not a copy of this filing's input is left alone.
+        // A dated file that is not known to be a copy of this filing's input is left alone.
         const QString copy = stock.filePath(names.stockCopies[version]);
-        if (!names.stockCopies[version].isEmpty() && itemExists(copy) && isCopyOf(copy, inputs[version]))
+        if (!names.stockCopies[version].isEmpty() && lookPatiently(copy).present() &&
+            isCopyOf(copy, inputs[version]) == copyIs::same)
             removeFile(copy);
     }
 }
@@ -337,6 +364,12 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         return false;
     }
     const verdict found = judgeOldFile(target);
+    if (found == verdict::absent)
+        return true;
+    // Resumed, the filing waits until it can tell: a later try removes the
+    // old file rather than leave it.
+    if (found == verdict::unread && resumed)
+        return holdFor(target, keptReason);
     if (found != verdict::old) {
         // A file that came under the old file's name after the inspection
         // copied the old one (the operator's next old version), or one that
@@ -345,8 +378,7 @@ bool runFiling::removeOldFile(const QString &oldFolder, const QString &placed)
         keepOtherFile(found);
         return true;
     }
-    removeFile(target);
-    if (!itemExists(target))
+    if (removeFile(target))
         return true;
     error = codeOldFileFailed;
     return false;
@@ -363,28 +395,44 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
     const bool replacesOld = QFileInfo(newInput).fileName() == QFileInfo(oldInput).fileName();
     bool moved = false;
     if (resuming) {
-        const bool inWork = itemExists(newInput);
-        if (inWork && itemExists(waiting)) {
+        // Where the new input is cannot be guessed: a look that gives no
+        // answer holds the filing, neither finished nor taken back.
+        const itemLook inWork = lookPatiently(newInput);
+        if (inWork.unread())
+            return holdFor(newInput, systemErrorText(inWork.error));
+        const itemLook waits = lookPatiently(waiting);
+        if (waits.unread())
+            return holdFor(waiting, systemErrorText(waits.error));
+        const itemLook setAside = lookPatiently(aside);
+        if (setAside.unread())
+            return holdFor(aside, systemErrorText(setAside.error));
+        if (inWork.present() && waits.present()) {
             removeFile(waiting);  // a move across volumes cut short: the new input is still whole
-        } else if (!inWork && !itemExists(waiting)) {
+        } else if (inWork.absent() && waits.absent()) {
             // Neither where it was nor waiting: the new file took its place,
-            // unless the old file of that name is still there. Where that
-            // cannot be read the filing waits, neither finished nor taken back.
-            const bool there = itemExists(target);
-            const verdict found = there && replacesOld ? judgeOldFile(target) : verdict::another;
-            if (!there || found == verdict::old || found == verdict::unread) {
-                if (found == verdict::unread)
-                    keepOtherFile(found);
+            // unless the old file of that name is still there.
+            verdict found = verdict::another;
+            if (replacesOld) {
+                found = judgeOldFile(target);
+            } else if (const itemLook there = lookPatiently(target); there.absent()) {
+                found = verdict::absent;
+            } else if (there.unread()) {
+                found = verdict::unread;
+                keptReason = systemErrorText(there.error);
+            }
+            if (found == verdict::unread)
+                return holdFor(target, keptReason);
+            if (found == verdict::absent || found == verdict::old) {
                 error = codeMoveFailed;
                 return false;
             }
             placed = target;
-            if (itemExists(aside))
+            if (setAside.present())
                 displaced = aside;
             return true;
         }
-        moved = !inWork;
-        if (itemExists(aside))
+        moved = inWork.absent();
+        if (setAside.present())
             displaced = aside;
     }
     if (!moved) {
@@ -395,19 +443,32 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
     }
     // It replaces it only while that name still holds the old file; the
     // replace comes at once after the look.
-    const verdict found = replacesOld && itemExists(target) ? judgeOldFile(target) : verdict::old;
-    if (found != verdict::old) {
+    const verdict found = replacesOld ? judgeOldFile(target) : verdict::old;
+    if (found != verdict::old && found != verdict::absent) {
+        if (found == verdict::unread && resuming) {
+            // Put back as it was before this try, the new input waits for the next.
+            if (!moved)
+                renameFile(waiting, newInput);
+            return holdFor(target, keptReason);
+        }
         keepOtherFile(found);
         renameFile(waiting, newInput);
         error = codeMoveFailed;
         return false;
     }
     // While a later step may still fail, a file of the new input's name is
-    // set aside rather than replaced, so that it can be put back.
-    bool setAside = !keepDisplaced || !itemExists(target);
-    if (!setAside) {
-        setAside = renameFile(target, aside);
-        if (setAside)
+    // set aside rather than replaced, so that it can be put back; where its
+    // name gives no answer nothing is replaced.
+    bool setAside = true;
+    if (keepDisplaced) {
+        const itemLook there = lookPatiently(target);
+        if (there.unread() && resuming) {
+            if (!moved)
+                renameFile(waiting, newInput);
+            return holdFor(target, systemErrorText(there.error));
+        }
+        setAside = there.absent() || (there.present() && renameFile(target, aside));
+        if (setAside && there.present())
             displaced = aside;
     }
     if (setAside && replaceFile(waiting, target)) {
@@ -476,9 +537,6 @@ bool runFiling::identify(const QString &path, itemIdentity &identity)
 
 runFiling::verdict runFiling::judgeOldFile(const QString &path)
 {
-    // A record of an earlier version names no old file.
-    if (names.oldFile.is == fileIdentity::state::unknown)
-        return verdict::unconfirmed;
     // A share's passing fault, or a file another client holds for a moment,
     // is tried again after a pause, twice.
     static constexpr unsigned long pauses[] = {100, 400};
@@ -496,61 +554,79 @@ runFiling::verdict runFiling::judgeOldFile(const QString &path)
 
 runFiling::verdict runFiling::judgeOnce(const QString &path, QString &reason)
 {
-    const fileIdentity now = fileIdentity::of(path);
-    if (now.is == fileIdentity::state::unknown) {
-        reason = systemError(errno);
+    using state = fileIdentity::state;
+    const auto unread = [&reason](int code) {
+        reason = systemErrorText(code);
         return verdict::unread;
-    }
-    if (!names.oldFile.matches(now))
-        return verdict::another;
-    switch (names.oldFile.tell(now)) {
-    case fileIdentity::told::same:
-        return verdict::old;
-    case fileIdentity::told::other:
-        return verdict::another;
-    case fileIdentity::told::unsure:
-        break;
+    };
+    const fileIdentity now = fileIdentity::of(path);
+    if (now.is == state::absent)
+        return verdict::absent;
+    if (now.is != state::present)
+        return unread(now.error);
+    // A record of an earlier version names no old file.
+    if (names.oldFile.is == state::unknown)
+        return verdict::unconfirmed;
+    // Where the old file's own look gave no answer its bytes alone tell it.
+    const bool bytesAlone = names.oldFile.is == state::unread;
+    if (!bytesAlone) {
+        if (!names.oldFile.matches(now))
+            return verdict::another;
+        switch (names.oldFile.tell(now)) {
+        case fileIdentity::told::same:
+            return verdict::old;
+        case fileIdentity::told::other:
+            return verdict::another;
+        case fileIdentity::told::unsure:
+            break;
+        }
     }
     // Two versions can be of one size and date (uncompressed TIFFs of one page
     // size, unpacked from one archive), and a FUSE mount or a share mounted
     // again gives no lasting numbers: the bytes of the copy the inspection
-    // read decide then. Without that copy size and date are all there is.
-    if (!itemExists(oldInput))
-        return verdict::old;
+    // read decide then. Without that copy size and date are all there is, and
+    // without those the file stays.
+    const fileIdentity copied = fileIdentity::of(oldInput);
+    if (copied.is == state::absent)
+        return bytesAlone ? verdict::unconfirmed : verdict::old;
+    if (copied.is != state::present)
+        return unread(copied.error);
     const openFile file{openForReading(path)};
     if (file.descriptor < 0) {
         if (errno == ELOOP)
             return verdict::another;  // a link came under the name
-        reason = systemError(errno);
-        return verdict::unread;
+        return unread(errno);
     }
     // The file read is the one looked at, and still under the name after the
     // read: a file saved over the name meanwhile is another.
-    const fileIdentity held = fileIdentity::ofOpen(file.descriptor);
-    if (held.is != fileIdentity::state::present) {
-        reason = systemError(errno);
-        return verdict::unread;
-    }
-    if (!held.unchangedAs(now))
+    const fileIdentity opened = fileIdentity::ofOpen(file.descriptor);
+    if (opened.is != state::present)
+        return unread(opened.error);
+    if (!opened.unchangedAs(now))
         return verdict::another;
     const openFile copy{openForReading(oldInput)};
-    if (copy.descriptor < 0) {
-        reason = systemError(errno);
-        return verdict::unread;
-    }
-    if (fileIdentity::ofOpen(copy.descriptor).size != held.size)
+    if (copy.descriptor < 0)
+        return unread(errno);
+    const fileIdentity copyOpened = fileIdentity::ofOpen(copy.descriptor);
+    if (copyOpened.is != state::present)
+        return unread(copyOpened.error);
+    if (copyOpened.size != opened.size)
         return verdict::another;
     int failure = 0;
     switch (compareOpenFiles(file.descriptor, copy.descriptor, failure)) {
     case bytesAre::unread:
-        reason = systemError(failure);
-        return verdict::unread;
+        return unread(failure);
     case bytesAre::different:
         return verdict::another;
     case bytesAre::same:
         break;
     }
-    return fileIdentity::of(path).unchangedAs(held) ? verdict::old : verdict::another;
+    const fileIdentity after = fileIdentity::of(path);
+    if (after.is == state::absent)
+        return verdict::absent;
+    if (after.is != state::present)
+        return unread(after.error);
+    return after.unchangedAs(opened) ? verdict::old : verdict::another;
 }
 
 void runFiling::keepOtherFile(verdict found)
@@ -560,18 +636,37 @@ void runFiling::keepOtherFile(verdict found)
                                                 : keptFile::another;
 }
 
-bool runFiling::isCopyOf(const QString &copy, const QString &input)
+runFiling::copyIs runFiling::isCopyOf(const QString &copy, const QString &input, QString *reason)
 {
+    const auto unread = [reason](int code) {
+        if (reason)
+            *reason = systemErrorText(code);
+        return copyIs::unread;
+    };
     const openFile made{openForReading(copy)};
+    if (made.descriptor < 0)
+        return errno == ELOOP ? copyIs::different : unread(errno);  // a link is no copy of ours
     const openFile source{openForReading(input)};
-    if (made.descriptor < 0 || source.descriptor < 0)
-        return false;
+    if (source.descriptor < 0)
+        return unread(errno);
     const fileIdentity madeIs = fileIdentity::ofOpen(made.descriptor);
+    if (madeIs.is != fileIdentity::state::present)
+        return unread(madeIs.error);
     const fileIdentity sourceIs = fileIdentity::ofOpen(source.descriptor);
+    if (sourceIs.is != fileIdentity::state::present)
+        return unread(sourceIs.error);
+    if (madeIs.size != sourceIs.size)
+        return copyIs::different;
     int failure = 0;
-    return madeIs.is == fileIdentity::state::present && sourceIs.is == fileIdentity::state::present &&
-           madeIs.size == sourceIs.size &&
-           compareOpenFiles(made.descriptor, source.descriptor, failure) == bytesAre::same;
+    switch (compareOpenFiles(made.descriptor, source.descriptor, failure)) {
+    case bytesAre::same:
+        return copyIs::same;
+    case bytesAre::different:
+        return copyIs::different;
+    case bytesAre::unread:
+        break;
+    }
+    return unread(failure);
 }
 
 int runFiling::openForReading(const QString &path)
@@ -581,8 +676,19 @@ int runFiling::openForReading(const QString &path)
 
 runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)
 {
+    // A look that gives no answer is tried again, as a read is.
+    const auto identified = [this](const QString &path, itemIdentity &identity) {
+        static constexpr unsigned long pauses[] = {100, 400};
+        for (int attempt = 0;; ++attempt) {
+            if (identify(path, identity))
+                return true;
+            if (attempt == 2)
+                return false;
+            QThread::msleep(pauses[attempt]);
+        }
+    };
     itemIdentity first, second;
-    if (!identify(a, first) || !identify(b, second))
+    if (!identified(a, first) || !identified(b, second))
         return likeness::unsure;
     if (!first.present || !second.present)
         return likeness::different;

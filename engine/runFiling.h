@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/fileIdentity.h"
+#include "shared/fileItems.h"
 #include "shared/jobObject.h"
 
 #include <QDate>
@@ -42,7 +43,9 @@ public:
     // filing starts. Where the file system keeps file numbers and change
     // times for good, those tell the old file without a read; elsewhere a
     // file of its size and date is the old file only with the bytes of
-    // `oldInput`, while that copy is there.
+    // `oldInput`, while that copy is there. When its look gave no answer
+    // (unread), the numbers of a file found later never stand in for it:
+    // the bytes of `oldInput` alone tell it, and without them the file stays.
     fileIdentity oldFileSeen;
 
     // The names a filing uses, fixed before it starts. The stock names are set
@@ -83,13 +86,20 @@ public:
     // Whether the filing left a file of the old file's name in "旧版" that it
     // was to remove or replace: one that is not the file inspected, or one it
     // cannot tell from it (a record of an earlier version names no old file,
-    // or its bytes could not be read, `keptReason` saying why). A removal that
-    // leaves it is done all the same; a replace is refused. A resumed filing
-    // that cannot read whether the new version already took the old one's
-    // place fails with `unread`, neither finished nor taken back.
+    // or a look at it or a read of it or of the inspected copy gave no answer,
+    // `keptReason` saying why). A removal that leaves it is done all the same;
+    // a replace is refused.
     enum class keptFile { none, another, unconfirmed, unread };
     keptFile oldFileKept = keptFile::none;
     QString keptReason;
+
+    // A resumed filing that cannot look at or read a file it must know of
+    // (which version is under the old name, where the new input is) ends
+    // held: neither finished nor taken back, `heldFile` and `heldReason`
+    // saying which file and why, everything as it was before the resume.
+    bool held = false;
+    QString heldFile;
+    QString heldReason;
 
     // A hidden name of fixed length: "." + "brenk-" + 16 hex digits + `suffix`.
     static QString hiddenName(const QString &suffix);
@@ -130,6 +140,11 @@ protected:
     virtual int openForReading(const QString &path);
 
 private:
+    // Set while a filing cut short is resumed.
+    bool resumed = false;
+    // A resumed filing stops, held by a file it got no answer about: false.
+    bool holdFor(const QString &path, const QString &reason);
+
     enum class likeness { different, same, unsure };
     // Different only when the file system says so: a missing item, or two
     // entries of their own names with their own file numbers.
@@ -148,9 +163,10 @@ private:
     // this filing's step, which must follow at once: of its size and date,
     // and the same file by the numbers of a file system that keeps them, or
     // of its bytes where the inspected copy is there to tell. A file read is
-    // the old file only while the name still holds it after the read. A read
-    // that fails proves nothing: tried again, then `unread`.
-    enum class verdict { old, another, unconfirmed, unread };
+    // the old file only while the name still holds it after the read. A look
+    // or a read that fails proves nothing: tried again, then `unread`, with
+    // `keptReason`. `absent` when nothing is under the name.
+    enum class verdict { old, another, unconfirmed, unread, absent };
     verdict judgeOldFile(const QString &path);
     verdict judgeOnce(const QString &path, QString &reason);
     // Notes, for the log to tell, a file under the old file's name that is not
@@ -158,8 +174,10 @@ private:
     void keepOtherFile(verdict found);
     // Whether `copy`, not a link, holds the bytes of `input`: a stock copy
     // found under its dated name is this filing's then (its date proves
-    // nothing, as a share may not keep the date a program sets).
-    bool isCopyOf(const QString &copy, const QString &input);
+    // nothing, as a share may not keep the date a program sets). Unread when
+    // either could not be read, `reason` saying why.
+    enum class copyIs { same, different, unread };
+    copyIs isCopyOf(const QString &copy, const QString &input, QString *reason = nullptr);
     // Moves the new input into "旧版" under its name; with `keepDisplaced` a file
     // of that name is kept aside under a hidden name, given in `displaced`.
     // When `resuming`, a move found made is not made again.

@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +53,39 @@ bool itemExists(const QString &path)
     return info.isSymLink() || info.exists();
 }
 
+itemLook lookAt(const QString &path)
+{
+    itemLook look;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        look.error = errno;
+        look.is = look.error == ENOENT || look.error == ENOTDIR ? itemLook::seen::absent : itemLook::seen::unread;
+        return look;
+    }
+    look.is = itemLook::seen::present;
+    look.link = S_ISLNK(status.st_mode);
+    look.file = S_ISREG(status.st_mode);
+    return look;
+}
+
+itemLook lookPatiently(const QString &path)
+{
+    static constexpr unsigned long pauses[] = {100, 400};
+    itemLook look = lookAt(path);
+    for (const unsigned long pause : pauses) {
+        if (!look.unread())
+            break;
+        QThread::msleep(pause);
+        look = lookAt(path);
+    }
+    return look;
+}
+
+QString systemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 bool pathExists(const QString &path)
 {
     return !pathToFolderItem(path).isEmpty();
@@ -77,7 +114,7 @@ bool deleteFolderItems(const QString &folder)
 
 bool copyFileKeepingDate(const QString &from, const QString &to)
 {
-    if (itemExists(to))
+    if (!lookAt(to).absent())
         return false;
     std::error_code failure;
     if (!fs::copy_file(localPath(from), localPath(to), fs::copy_options::none, failure) || failure) {
@@ -94,7 +131,7 @@ bool copyFileKeepingDate(const QString &from, const QString &to)
 
 bool moveFileKeepingDate(const QString &from, const QString &to)
 {
-    if (itemExists(to))
+    if (!lookAt(to).absent())
         return false;
     std::error_code failure;
     fs::rename(localPath(from), localPath(to), failure);

@@ -16,6 +16,30 @@ bool pathExists(const QString &path);
 // whose target is gone is still there and nothing may be written over it.
 bool itemExists(const QString &path);
 
+// What one look at a path saw: an item there, nothing there ("no such file",
+// or a folder on the way that is not one), or no answer. Any other failure (a
+// share's passing fault gives EIO) is no answer: never taken for absence, nor
+// for another file, nor for a size.
+struct itemLook {
+    enum class seen { present, absent, unread };
+    seen is = seen::unread;
+    int error = 0;       // the errno of a look that gave no answer
+    bool link = false;   // the item is a link (never followed)
+    bool file = false;   // the item is a plain file
+
+    bool present() const { return is == seen::present; }
+    bool absent() const { return is == seen::absent; }
+    bool unread() const { return is == seen::unread; }
+};
+
+// A look at the item at this exact path; a link is the item itself.
+itemLook lookAt(const QString &path);
+// The same, looked at again after a pause, twice, while it gives no answer:
+// a share's passing fault is over within half a second.
+itemLook lookPatiently(const QString &path);
+// The system's words for an errno ("Input/output error").
+QString systemErrorText(int code);
+
 // Deletes the items directly inside a folder. Links are deleted themselves and
 // never followed; a subfolder goes only when it is empty; an item that cannot be
 // deleted stays. Returns false without touching anything when the folder is a
@@ -24,12 +48,14 @@ bool deleteFolderItems(const QString &folder);
 
 // Copies a file to a path where nothing is, keeping its modification time:
 // an inspection's header shows its inputs' dates, whichever copy it reads.
-// False when the copy was not made; a half-written copy is not left behind.
+// False when the copy was not made, or when a look at the path gave no
+// answer; a half-written copy is not left behind.
 bool copyFileKeepingDate(const QString &from, const QString &to);
 
-// Moves a file to a path where nothing is; across file systems a copy that
-// keeps the modification time, then the source removed. False when the file
-// stays where it was.
+// Moves a file to a path where nothing is, known to be nothing: a look that
+// gives no answer moves nothing. Across file systems a copy that keeps the
+// modification time, then the source removed. False when the file stays
+// where it was.
 bool moveFileKeepingDate(const QString &from, const QString &to);
 
 // The names, as bytes, of the items directly inside a folder whose names are

@@ -215,6 +215,22 @@ TEST_F(filingRecovery, aFilingThatCannotBeFinishedIsTakenBackAndThePairInspected
     }
 }
 
+// An old file whose look gave no answer as it was copied is recorded so: a
+// restart tells it by the bytes of its copy alone, as the filing would have.
+TEST_F(filingRecovery, anOldFileWhoseLookGaveNoAnswerIsRecordedSo)
+{
+    runFiling::filingNames names = killedFiling(filingJob());
+    names.oldFile = {};
+    names.oldFile.is = runFiling::fileIdentity::state::unread;
+    filingRecord record;
+    ASSERT_EQ(filingRecord::read(machine(), record), filingRecord::found::whole);
+    record.names.oldFile = names.oldFile;
+    ASSERT_TRUE(record.write(machine()));
+    filingRecord back;
+    ASSERT_EQ(filingRecord::read(machine(), back), filingRecord::found::whole);
+    EXPECT_EQ(back.names.oldFile.is, runFiling::fileIdentity::state::unread);
+}
+
 TEST_F(filingRecovery, aRecordCutShortMeansTheFilingHadNotStarted)
 {
     filingJob();

@@ -937,6 +937,76 @@ TEST_F(runFilingTest, AResumedFilingKnowsTheOldFileAfterTheShareIsMountedAgain)
     }
 }
 
+// A new version byte for byte the old one and of its date, killed once it had
+// replaced the old file: where file numbers last its own number tells it and
+// the filing is finished; where they do not, nothing tells it from the old
+// file, and the resumed filing finds no new version (the caller gives it up).
+TEST_F(runFilingTest, ANewVersionOfTheOldOnesBytesAndDateIsFoundByItsNumberAlone)
+{
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered ? "numbers that last" : "numbers that do not last");
+        const QString old = inOld(startRow(true));
+        flags(false, false, true);
+        write(filing.newInput, "old", oldModified);
+        filing.oldFileSeen = fileIdentity::of(old);
+        ASSERT_TRUE(filing.oldFileSeen.numbered) << "the test's folder keeps no lasting file numbers";
+        filing.oldFileSeen.numbered = numbered;
+        ASSERT_TRUE(filing.adjustLater(watch())) << filing.error;
+        failingFiling again;
+        takeOver(again);
+        EXPECT_EQ(again.resume(watch()), numbered) << again.error;
+        EXPECT_FALSE(again.held);
+        EXPECT_EQ(read(old), "old");
+        clearRow();
+    }
+}
+
+// The look at the old file as the inspection copied it gave no answer, twice
+// more: no file found under its name later stands in for it by its numbers.
+// The bytes of the inspected copy alone tell it, and without that copy the
+// file stays.
+TEST_F(runFilingTest, AnOldFileWhoseLookGaveNoAnswerIsToldByItsCopysBytesAlone)
+{
+    enum class since { nothing, savedOver, copyGone };
+    struct row {
+        const char *what;
+        bool update;
+        since happened;
+        runFiling::keptFile kept;
+    };
+    using kept = runFiling::keptFile;
+    const row rows[] = {
+        {"the old file itself, move off", false, since::nothing, kept::none},
+        {"the old file itself, moved into 旧版", true, since::nothing, kept::none},
+        {"saved over, of its size and date, move off", false, since::savedOver, kept::another},
+        {"saved over, of its size and date, moved into 旧版", true, since::savedOver, kept::another},
+        {"the inspected copy gone, move off", false, since::copyGone, kept::unconfirmed},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString old = inOld(startRow(true));
+        flags(false, false, r.update);
+        filing.oldFileSeen.is = fileIdentity::state::unread;
+        filing.oldFileSeen.error = EIO;
+        if (r.happened == since::savedOver) {
+            write(old + QStringLiteral(".tmp"), "opr", oldModified);
+            ASSERT_EQ(::rename(QFile::encodeName(old + QStringLiteral(".tmp")).constData(),
+                               QFile::encodeName(old).constData()),
+                      0);
+        } else if (r.happened == since::copyGone) {
+            ASSERT_TRUE(QFile::remove(filing.oldInput));
+        }
+        const bool refused = r.kept != kept::none && r.update;
+        EXPECT_EQ(filing.adjustLater(watch()), !refused) << filing.error;
+        EXPECT_EQ(filing.oldFileKept, r.kept);
+        EXPECT_EQ(filing.names.oldFile.is, fileIdentity::state::unread) << "another file's look stood in for it";
+        const QByteArray under = r.happened == since::savedOver ? "opr" : "old";
+        EXPECT_EQ(read(old), r.kept != kept::none ? under : r.update ? QByteArray("new") : QByteArray("<missing>"));
+        EXPECT_EQ(read(filing.newInput), r.update && !refused ? "<missing>" : "new");
+        clearRow();
+    }
+}
+
 // The inspection copied the old file long before the filing; the operator put
 // the next old version into "旧版" under its name meanwhile. The filing removes
 // only the file the inspection saw: the operator's file stays, told of, and a
@@ -1216,7 +1286,10 @@ TEST_F(runFilingTest, AResumedFilingThatCannotReadTheFileUnderTheOldNameLeavesEv
     again.failReadsOf = inOld(QStringLiteral("A123_v2.pdf"));
     again.failReads = 99;
     EXPECT_FALSE(again.resume(watch()));
-    EXPECT_EQ(again.oldFileKept, runFiling::keptFile::unread);
+    EXPECT_TRUE(again.held);
+    EXPECT_EQ(again.heldFile, inOld(QStringLiteral("A123_v2.pdf")));
+    EXPECT_FALSE(again.heldReason.isEmpty());
+    EXPECT_EQ(again.oldFileKept, runFiling::keptFile::none);
     EXPECT_EQ(allFiles(), before);
     EXPECT_EQ(read(inOld(QStringLiteral("A123_v2.pdf"))), "new");
     // Readable again, the next try finishes it.
