@@ -4,6 +4,7 @@
 // is left. A preloaded library makes the chosen call wait, so that the kill
 // lands inside that step every time; the server runs on an X display of its
 // own, where a real click on "監視" starts watching at once.
+#include "app/filingServer.h"
 #include "app/serverHome.h"
 #include "app/sshfsExport.h"
 #include "automation/watchMessages.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-const QString mainTitle = QStringLiteral("監視検版");
-
 // The preload library's settings for the server started next.
 void stallAt(const QString &call, const QString &pattern, const QString &marker)
 {
@@ -50,17 +49,6 @@ void stallAfter(int calls)
     qputenv("STALL_TEST_SKIP", QByteArray::number(calls));
 }
 
-// Every file below the folder, hidden ones too, relative to it.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 struct killCase {
     const char *what;
     bool stock;
@@ -74,19 +62,6 @@ void PrintTo(const killCase &c, std::ostream *out)
     *out << c.what;
 }
 
-// Starts the server and presses "監視" with a real click.
-bool startWatching(desktop &d)
-{
-    if (!d.startServer())
-        return false;
-    const QString window = d.window(mainTitle);
-    if (window.isEmpty())
-        return false;
-    // "監視": 150 x 40 at 205, 56 of the window's body, below the menu bar.
-    d.click(window, 280, 100);
-    return true;
-}
-
 // Waits until the server stalls at the chosen step, kills it there and waits for its end.
 void killWhereStalled(desktop &d, const QString &marker)
 {
@@ -96,17 +71,6 @@ void killWhereStalled(desktop &d, const QString &marker)
     ASSERT_GT(stalled, 0);
     ASSERT_EQ(::kill(stalled, SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.serverSaid().contains(QStringLiteral("(ended with")); }, 30000));
-}
-
-// The log file's entries, each as its error mark, job and message.
-QStringList loggedEntries(const serverHome &home, const configRef &config)
-{
-    std::vector<logRef> logs;
-    QStringList found;
-    if (home.store().logInput(logs, config, QString()))
-        for (const logRef &entry : logs)
-            found << (entry->error ? "error " : "") + entry->job + " " + entry->message;
-    return found;
 }
 
 // A server test of a table of cases whose preload settings end with the case.
@@ -321,27 +285,6 @@ const laterCase laterCases[] = {
 INSTANTIATE_TEST_SUITE_P(filed, serverLaterOldVersion, ::testing::ValuesIn(laterCases),
                          [](const ::testing::TestParamInfo<laterCase> &info) { return std::string(info.param.what); });
 
-// A job on `watch` without stock copies, filing by the move or not, pairing
-// by the symbol "_" (one name pairs by the whole name all the same).
-jobRef pairingJob(const serverHome &home, const QString &watch, bool update, bool stock = false)
-{
-    jobRef job = home.watchJob();
-    job->watchPath = QDir::toNativeSeparators(watch);
-    job->stockEnabled = stock;
-    job->updateBefore = update;
-    job->matchType = jobObject::matchSymbol;
-    job->matchSymbolValue = QStringLiteral("_");
-    return job;
-}
-
-configRef watchingByHand()
-{
-    auto config = std::make_shared<configObject>();
-    config->autoStart = false;
-    config->logDate = 30;
-    return config;
-}
-
 struct statOf {
     dev_t device = 0;
     ino_t inode = 0;
@@ -371,14 +314,6 @@ void PrintTo(const layoutCase &c, std::ostream *out)
 const layoutCase removalLayouts[] = {
     {"oneNameNotMoved", false, "doc.pdf", "doc.pdf"},
     {"namesDifferMoved", true, "doc_1.pdf", "doc_2.pdf"},
-};
-
-// The watch folder W on an sshfs mount in a temporary folder of the test's
-// own, which holds the test's other files too: the filing reads the bytes there.
-struct sharedWatchFolder {
-    QTemporaryDir area;
-    sshfsWatchFolder served{area.path()};
-    QString file(const QString &name) const { return QDir(area.path()).filePath(name); }
 };
 
 // A job on `watch` of the layout, the old version dated back in "旧版" and the
@@ -557,16 +492,6 @@ std::string nameOf(const duringSaveCase &c)
 void PrintTo(const duringSaveCase &c, std::ostream *out)
 {
     *out << nameOf(c);
-}
-
-// The file's modification time set to `other`'s, to the nanosecond.
-bool datedAs(const QString &path, const QString &other)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(other).constData(), &status) != 0)
-        return false;
-    const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 class serverOldVersionDuringSave : public stalledServer<duringSaveCase> {};
