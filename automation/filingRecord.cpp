@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -222,18 +221,20 @@ filingRecord::found filingRecord::read(const QString &machineFolder, filingRecor
     QByteArray bytes;
     int error = 0;
     // A share's passing fault is tried again, as any read of the filing's.
-    for (const unsigned long pause : {0ul, 100ul, 400ul}) {
-        QThread::msleep(pause);
-        const itemLook there = lookAt(path);
-        if (there.absent())
-            return found::none;
-        error = there.error;
-        if (there.present() && readWhole(path, bytes, error))
-            break;
-    }
-    if (error != 0) {
-        if (error == ENOENT)
-            return found::none;
+    const found got = tryPatiently(
+        [&] {
+            const itemLook there = lookAt(path);
+            error = there.error;
+            if (there.absent())
+                return found::none;
+            if (there.present() && readWhole(path, bytes, error))
+                return found::whole;
+            return error == ENOENT ? found::none : found::unread;
+        },
+        [](found answer) { return answer == found::unread; });
+    if (got == found::none)
+        return found::none;
+    if (got == found::unread) {
         if (failure)
             *failure = error;
         return found::unread;

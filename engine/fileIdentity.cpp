@@ -1,7 +1,8 @@
 #include "engine/fileIdentity.h"
 
+#include "shared/fileItems.h"
+
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,15 +90,8 @@ fileIdentity fileIdentity::of(const QString &path)
 
 fileIdentity fileIdentity::taken(const QString &path)
 {
-    static constexpr unsigned long pauses[] = {100, 400};
-    fileIdentity identity = of(path);
-    for (const unsigned long pause : pauses) {
-        if (identity.is != state::unread)
-            break;
-        QThread::msleep(pause);
-        identity = of(path);
-    }
-    return identity;
+    return tryPatiently([&path] { return of(path); },
+                        [](const fileIdentity &identity) { return identity.is == state::unread; });
 }
 
 fileIdentity fileIdentity::ofOpen(int descriptor)

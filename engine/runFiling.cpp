@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -441,16 +440,19 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
             return false;
         }
     }
+    // Resumed, a name that gives no answer holds the filing; put back as it
+    // was before this try, the new input waits for the next.
+    const auto holdPuttingBack = [&](const QString &reason) {
+        if (!moved)
+            renameFile(waiting, newInput);
+        return holdFor(target, reason);
+    };
     // It replaces it only while that name still holds the old file; the
     // replace comes at once after the look.
     const verdict found = replacesOld ? judgeOldFile(target) : verdict::old;
     if (found != verdict::old && found != verdict::absent) {
-        if (found == verdict::unread && resuming) {
-            // Put back as it was before this try, the new input waits for the next.
-            if (!moved)
-                renameFile(waiting, newInput);
-            return holdFor(target, keptReason);
-        }
+        if (found == verdict::unread && resuming)
+            return holdPuttingBack(keptReason);
         keepOtherFile(found);
         renameFile(waiting, newInput);
         error = codeMoveFailed;
@@ -462,11 +464,8 @@ bool runFiling::moveNewFile(const QString &oldFolder, bool keepDisplaced, bool r
     bool setAside = true;
     if (keepDisplaced) {
         const itemLook there = lookPatiently(target);
-        if (there.unread() && resuming) {
-            if (!moved)
-                renameFile(waiting, newInput);
-            return holdFor(target, systemErrorText(there.error));
-        }
+        if (there.unread() && resuming)
+            return holdPuttingBack(systemErrorText(there.error));
         setAside = there.absent() || (there.present() && renameFile(target, aside));
         if (setAside && there.present())
             displaced = aside;
@@ -539,17 +538,12 @@ runFiling::verdict runFiling::judgeOldFile(const QString &path)
 {
     // A share's passing fault, or a file another client holds for a moment,
     // is tried again after a pause, twice.
-    static constexpr unsigned long pauses[] = {100, 400};
     QString reason;
-    for (int attempt = 0;; ++attempt) {
-        const verdict found = judgeOnce(path, reason);
-        if (found != verdict::unread || attempt == 2) {
-            if (found == verdict::unread)
-                keptReason = reason;
-            return found;
-        }
-        QThread::msleep(pauses[attempt]);
-    }
+    const verdict found = tryPatiently([&] { return judgeOnce(path, reason); },
+                                       [](verdict judged) { return judged == verdict::unread; });
+    if (found == verdict::unread)
+        keptReason = reason;
+    return found;
 }
 
 runFiling::verdict runFiling::judgeOnce(const QString &path, QString &reason)
@@ -678,14 +672,7 @@ runFiling::likeness runFiling::compareItems(const QString &a, const QString &b)
 {
     // A look that gives no answer is tried again, as a read is.
     const auto identified = [this](const QString &path, itemIdentity &identity) {
-        static constexpr unsigned long pauses[] = {100, 400};
-        for (int attempt = 0;; ++attempt) {
-            if (identify(path, identity))
-                return true;
-            if (attempt == 2)
-                return false;
-            QThread::msleep(pauses[attempt]);
-        }
+        return tryPatiently([&] { return identify(path, identity); }, [](bool answered) { return !answered; });
     };
     itemIdentity first, second;
     if (!identified(a, first) || !identified(b, second))

@@ -68,17 +68,14 @@ itemLook lookAt(const QString &path)
     return look;
 }
 
+void pauseBeforeTryAgain(int done)
+{
+    QThread::msleep(done == 1 ? 100 : 400);
+}
+
 itemLook lookPatiently(const QString &path)
 {
-    static constexpr unsigned long pauses[] = {100, 400};
-    itemLook look = lookAt(path);
-    for (const unsigned long pause : pauses) {
-        if (!look.unread())
-            break;
-        QThread::msleep(pause);
-        look = lookAt(path);
-    }
-    return look;
+    return tryPatiently([&path] { return lookAt(path); }, [](const itemLook &look) { return look.unread(); });
 }
 
 QString systemErrorText(int code)

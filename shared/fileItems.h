@@ -34,8 +34,25 @@ struct itemLook {
 
 // A look at the item at this exact path; a link is the item itself.
 itemLook lookAt(const QString &path);
-// The same, looked at again after a pause, twice, while it gives no answer:
-// a share's passing fault is over within half a second.
+
+// The pause before the try after the `done`-th (1 or 2) of a look or a read
+// that gave no answer.
+void pauseBeforeTryAgain(int done);
+// Makes `attempt` again after a pause, twice, while `unanswered` says it gave
+// no answer: a share's passing fault is over within half a second. The last
+// result.
+template <class Attempt, class Unanswered>
+auto tryPatiently(Attempt attempt, Unanswered unanswered)
+{
+    auto result = attempt();
+    for (int done = 1; done <= 2 && unanswered(result); ++done) {
+        pauseBeforeTryAgain(done);
+        result = attempt();
+    }
+    return result;
+}
+
+// lookAt, tried patiently.
 itemLook lookPatiently(const QString &path);
 // The system's words for an errno ("Input/output error").
 QString systemErrorText(int code);

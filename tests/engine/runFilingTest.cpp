@@ -131,6 +131,15 @@ protected:
         ASSERT_TRUE(out.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
+    // Written under a name of its own, then renamed over `file`, as an
+    // application saves: another file under the name.
+    static bool saveOver(const QString &file, const QByteArray &text, const QDateTime &modified)
+    {
+        const QString temporary = file + QStringLiteral(".tmp");
+        write(temporary, text, modified);
+        return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) == 0;
+    }
+
     static QByteArray read(const QString &file)
     {
         QFile in(file);
@@ -989,10 +998,7 @@ TEST_F(runFilingTest, AnOldFileWhoseLookGaveNoAnswerIsToldByItsCopysBytesAlone)
         filing.oldFileSeen.is = fileIdentity::state::unread;
         filing.oldFileSeen.error = EIO;
         if (r.happened == since::savedOver) {
-            write(old + QStringLiteral(".tmp"), "opr", oldModified);
-            ASSERT_EQ(::rename(QFile::encodeName(old + QStringLiteral(".tmp")).constData(),
-                               QFile::encodeName(old).constData()),
-                      0);
+            ASSERT_TRUE(saveOver(old, "opr", oldModified));
         } else if (r.happened == since::copyGone) {
             ASSERT_TRUE(QFile::remove(filing.oldInput));
         }
@@ -1160,11 +1166,7 @@ TEST_F(runFilingTest, TheOldFileIsToldByItsNumbersWithoutAReadWhereTheyLast)
             write(old, "opr", oldModified);
             break;
         case since::savedOver:
-            // Written under a name of its own, then renamed over the old name.
-            write(old + QStringLiteral(".tmp"), "opr", oldModified);
-            ASSERT_EQ(::rename(QFile::encodeName(old + QStringLiteral(".tmp")).constData(),
-                               QFile::encodeName(old).constData()),
-                      0);
+            ASSERT_TRUE(saveOver(old, "opr", oldModified));
             break;
         }
         const bool other = r.kept != kept::none;
@@ -1209,10 +1211,7 @@ TEST_F(runFilingTest, AFileSavedOverTheOldNameWhileTheFilingReadsTheOldFileIsKep
         filing.whileOpen = [&](const QString &path) {
             if (path != (r.duringRead ? filing.oldInput : old) || swapped)
                 return;
-            // Written under a name of its own, then renamed over the old name.
-            const QString temporary = old + QStringLiteral(".tmp");
-            write(temporary, operators, r.alike ? oldModified : newModified);
-            swapped = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(old).constData()) == 0;
+            swapped = saveOver(old, operators, r.alike ? oldModified : newModified);
         };
         const bool refused = r.update && r.sameName;
         EXPECT_EQ(filing.adjustLater(watch()), !refused) << filing.error;
